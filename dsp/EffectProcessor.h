@@ -1,0 +1,54 @@
+#pragma once
+
+#include "dsp/LinearSmoother.h"
+
+namespace torvo
+{
+class TorvoParameterBool;
+
+// Per-sample stereo effect of the drive module.
+// Threads: construction and destruction on the thread that owns the processor; everything else on
+// the audio thread.
+class EffectProcessor
+{
+public:
+    virtual ~EffectProcessor() = default;
+
+    // maximumBlockSize is ignored by every effect except the radio gate; the processor passes 4096.
+    virtual void prepare (double sampleRate, double maximumBlockSize) = 0;
+    virtual void processSample (float* left, float* right) = 0;
+
+    // The enable crossfade: while the enable ramp moves, each output sample is
+    // (1 - e) * input + e * processed; at rest on the block is processed in full; at rest off the
+    // block is left untouched and the effect's state does not advance.
+    void processBlock (float* left, float* right, int numSamples, TorvoParameterBool* enable);
+};
+
+// The same three-case law for effects with a block function of their own. `process` is called for
+// every sample that must be processed, with pointers to that sample pair.
+template <typename ProcessSample>
+inline void processWithEnable (float* left, float* right, int numSamples, LinearSmoother& enable,
+                               ProcessSample&& process)
+{
+    if (numSamples <= 0)
+        return;
+
+    if (enable.isRamping())
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float e = enable.getNextValue();
+            const float dryL = left[i], dryR = right[i];
+            process (left + i, right + i);
+            left[i] = (1.0f - e) * dryL + e * left[i];
+            right[i] = (1.0f - e) * dryR + e * right[i];
+        }
+    }
+    else if (enable.getNextValue() > 0.0f)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            process (left + i, right + i);
+    }
+}
+
+} // namespace torvo
