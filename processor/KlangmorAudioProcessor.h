@@ -2,27 +2,118 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-class KlangmorAudioProcessor : public juce::AudioProcessor
+#include <array>
+#include <atomic>
+
+#include "dsp/FadeRamp.h"
+#include "dsp/LinearSmoother.h"
+#include "processor/ParameterTable.h"
+#include "processor/TorvoParameters.h"
+#include "processor/TorvoProcessor.h"
+
+// The plug-in: owns every DSP object, the catalogues, the loaders, the 72 parameters and the
+// settings, and runs the module chain.
+// Threads: construction, destruction, preparation and reset on the host's thread with processing
+// stopped; processBlock on the audio thread; the timer, the editor's calls, presets, snapshots and
+// the clipboard on the message thread; state save and restore on whichever thread the host uses.
+class KlangmorAudioProcessor : public TorvoProcessor,
+                               public juce::MultiTimer,
+                               public juce::Thread
 {
 public:
-    KlangmorAudioProcessor()
-        : juce::AudioProcessor (BusesProperties()
-                                    .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                    .withOutput ("Output", juce::AudioChannelSet::stereo(), true)) {}
-    const juce::String getName() const override { return "Klangmor"; }
-    void prepareToPlay (double, int) override {}
+    KlangmorAudioProcessor();
+    ~KlangmorAudioProcessor() override;
+
+    //==============================================================================
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
     double getTailLengthSeconds() const override { return std::numeric_limits<double>::infinity(); }
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    void reset() override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
     const juce::String getProgramName (int) override { return {}; }
     void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
+    void getStateInformation (juce::MemoryBlock& destination) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    // The processor's own thread base is never started.
+    void run() override {}
+    void timerCallback (int timerId) override;
+
+    //==============================================================================
+    // Parameter access by host index.
+    juce::RangedAudioParameter* getParameterAt (int index) const noexcept { return parameterList[(size_t) index]; }
+    torvo::TorvoParameterFloat& floatParam (int index) const noexcept { return *static_cast<torvo::TorvoParameterFloat*> (parameterList[(size_t) index]); }
+    torvo::TorvoParameterBool& boolParam (int index) const noexcept { return *static_cast<torvo::TorvoParameterBool*> (parameterList[(size_t) index]); }
+    torvo::TorvoParameterChoice& choiceParam (int index) const noexcept { return *static_cast<torvo::TorvoParameterChoice*> (parameterList[(size_t) index]); }
+
+    // Every parameter's change callback.
+    void onParameterChanged (const juce::String& name, float value);
+
+    // Applies all parameters to the DSP objects (audio thread, or any thread while no audio runs).
+    void updateDspParameters();
+    void resizeWorkBuffers (int newBlockSize);
+    void updateSpeakerIRPitch();
+    void updateMicIRPitch();
+
+    // Snapshot recall requested by the "Snapshot" parameter; filled in by the state code.
+    void recallSnapshot (int slot);
+    void storeSnapshot (int slot);
+
+    //==============================================================================
+    // Routing and settings shared with the audio thread; written on the message thread and read
+    // once per block. Atomics keep each value whole without a lock.
+    std::array<std::atomic<int>, 6> moduleOrder;
+    std::atomic<int> inputIndex { 0 };
+    std::atomic<bool> inputLocked { false };
+    std::atomic<bool> useMixControl { false };
+    std::atomic<bool> loadIRInAudioThread { false };
+    std::atomic<int> pitchUnit { 1 };
+
+    int speakerModelCount = 1;
+    int micModelCount = 1;
+
+private:
+    void createParameters();
+    juce::StringArray speakerModelNames() const;
+    juce::StringArray micModelNames() const;
+    juce::StringArray noiseChoiceTexts() const;
+    void processChain (juce::AudioBuffer<float>& buffer, int numSamples);
+    void processBlockInPieces (juce::AudioBuffer<float>& buffer);
+    int computeLatency();
+    void runModule (int moduleId, int numSamples);
+    void runConvolutionModule (bool speaker, int numSamples);
+    void applyOutputMix (juce::AudioBuffer<float>& buffer, int numSamples);
+    void applyBypassCrossfade (juce::AudioBuffer<float>& buffer, int numSamples);
+    void delayForLatency (float* left, float* right, int numSamples);
+
+    //==============================================================================
+    juce::AudioBuffer<float> moduleDryBuffer, chainBuffer, speakerBuffer;
+    LinearSmoother speakerIRLevel;
+    FadeRamp speakerIRFadeIn, speakerIRFadeOut;
+    std::atomic<int> speakerIndex { 0 };
+    std::atomic<int> speakerIRState { 0 };
+
+    juce::AudioBuffer<float> micBuffer;
+    LinearSmoother micIRLevel;
+    FadeRamp micIRFadeIn, micIRFadeOut;
+    std::atomic<int> micIndex { 0 };
+    std::atomic<int> micIRState { 0 };
+
+    std::atomic<int> silentTicks { 0 };
+    int reportedLatency = 0;
+
+    std::array<juce::RangedAudioParameter*, ParamIndex::count> parameterList {};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KlangmorAudioProcessor)
 };

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// The 72 host parameters, in host order. The enum value is the host index.
+namespace ParamIndex
+{
+enum : int
+{
+    SpeakerType, SpeakerEnable, SpeakerIRPitch, SpeakerEchoTime, SpeakerEchoFeedback, SpeakerBalance, SpeakerMix,
+    SpeakerOutput, SpeakerPhaseInvert,
+    SpeakerEQHighPassFreq, SpeakerEQBand1Freq, SpeakerEQBand2Freq, SpeakerEQBand3Freq, SpeakerEQLowPassFreq,
+    SpeakerEQHighPassQ, SpeakerEQBand1Q, SpeakerEQBand2Q, SpeakerEQBand3Q, SpeakerEQLowPassQ,
+    SpeakerEQBand1Gain, SpeakerEQBand2Gain, SpeakerEQBand3Gain, SpeakerEQEnable,
+    MicType, MicEnable, MicIRPitch, MicEchoTime, MicEchoFeedback, MicBalance, MicMix, MicOutput, MicPhaseInvert,
+    MicEQHighPassFreq, MicEQBand1Freq, MicEQBand2Freq, MicEQBand3Freq, MicEQLowPassFreq,
+    MicEQHighPassQ, MicEQBand1Q, MicEQBand2Q, MicEQBand3Q, MicEQLowPassQ,
+    MicEQBand1Gain, MicEQBand2Gain, MicEQBand3Gain, MicEQEnable,
+    DriveEnable, DriveType, DriveParameter1, DriveParameter2,
+    CompressorEnable, CompressorEnvelope, CompressorAmount,
+    FilterEnable, FilterType, FilterCutoff, FilterResonance,
+    NoiseEnable, NoiseType, NoiseLevel, NoiseEnvelope, NoisePitch, NoiseBalance,
+    Input, Wet, Dry, SoftClip, Bypass, Mix, NoiseEnvelopeAttack, NoiseEnvelopeRelease, Snapshot,
+    count
+};
+}
+
+enum class ParameterKind
+{
+    boolean,
+    choice,
+    floatCode, // range and texts from a range code
+    floatOwn   // plain 0..1 range with texts of its own
+};
+
+// The choice lists and own text functions a row refers to.
+enum class ParameterTexts
+{
+    none,
+    speakerModels, micModels, driveTypes, filterTypes, noiseSamples, noiseEnvelope, snapshots,
+    irPitch, echoTime, drive1, drive2, noisePitch, mix, attack, release
+};
+
+struct ParameterRow
+{
+    const char* name;
+    ParameterKind kind;
+    float defaultNormalised;
+    int rangeCode;
+    float minimum, maximum;
+    ParameterTexts texts;
+};
+
+// One row per parameter, in host order (the row's position is its ParamIndex).
+const ParameterRow* getParameterTable();
+
+namespace ParameterChoices
+{
+juce::StringArray driveTypes();
+juce::StringArray filterTypes();
+juce::StringArray noiseEnvelopes();
+juce::StringArray snapshots();
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "processor/ParameterTable.h"
+#include "processor/TorvoParameters.h"
+
+// Text functions of the parameters that have texts of their own (pitch, echo and envelope times,
+// mix, the two drive parameters). They depend on processor settings that change at run time, read
+// through the context's functions each time a text is made.
+struct OwnTextContext
+{
+    std::function<int()> pitchUnit;          // 1 semitones, 0 ratio
+    std::function<bool()> useMixControl;
+    std::function<juce::String()> driveType; // the current "Drive Type" text
+};
+
+struct OwnTexts
+{
+    torvo::TorvoParameterFloat::ValueToText toText;
+    torvo::TorvoParameterFloat::TextToValue fromText;
+};
+
+OwnTexts makeOwnTexts (ParameterTexts kind, const OwnTextContext& context);

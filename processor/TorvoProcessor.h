@@ -1,0 +1,52 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+
+#include "dsp/FadeRamp.h"
+
+// Framework base of the plug-in processor: bypass state, preset name, editor settings, locked
+// parameters, snapshots, rates and the work buffers shared by the chain.
+// Threads: bypass members and buffers belong to the audio thread (and to preparation); the
+// settings, lock and snapshot members to the message thread.
+class TorvoProcessor : public virtual juce::AudioProcessor
+{
+public:
+    TorvoProcessor();
+    ~TorvoProcessor() override = default;
+
+    const juce::String getName() const override { return "Klangmor"; }
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    // Starts the 20 ms crossfade into or out of bypass. Audio thread (from the parameter update).
+    virtual void setBypassed (bool shouldBeBypassed);
+
+    // Tops the snapshot list up to ten slots.
+    void padSnapshotSlots();
+
+    bool bypassRequested = false;
+    RampSet bypassRamps;
+    bool bypassed = false, fullyBypassed = false;
+
+    juce::String presetName { "Init" };
+    double windowScale = 1.0;
+    float brightness = 0.0f, contrast = 0.0f;
+    juce::StringArray lockedParameters;
+    juce::String lockedParametersText;
+    juce::StringArray snapshots;
+    juce::String snapshotsText;
+    int currentSnapshot = -1;
+    double sampleRate = 44100.0;
+    int blockSize = 256;
+    double preparedSampleRate = 22050.123; // matches no host rate, so the first preparation counts as a change
+    int preparedBlockSize = 542;
+    juce::AudioBuffer<float> monoBuffer, dryBuffer;
+    std::atomic<bool> parametersChanged { false };
+    int refreshIntervalMs = 55;
+    bool swapMouseButtons = false;
+    bool accelerateGUI = false;
+
+    static constexpr const char* productName = "Klangmor";
+    static constexpr const char* makerName = "Halvorn";
+};
