@@ -1,0 +1,27 @@
+#include "dsp/StereoDelayLine.h"
+
+StereoDelayLine::StereoDelayLine (int maxDelaySamples)
+{
+    const int length = juce::nextPowerOfTwo (juce::jmax (2, maxDelaySamples));
+    buffer.setSize (2, length);
+    buffer.clear();
+    mask = length - 1;
+    writePosition = mask;
+
+    // The delay keeps the smoother's construction ramp of 441 steps until the first preparation.
+    feedback.targetValue = feedback.currentValue = 0.0f;
+}
+
+void StereoDelayLine::prepare (double newSampleRate) noexcept
+{
+    sampleRate = newSampleRate;
+    delay.reset (newSampleRate, (double) delayRampSeconds);
+    feedback.reset (newSampleRate, LinearSmoother::defaultRampSeconds);
+    lastOutput[0] = lastOutput[1] = 0.0f;
+}
+
+void StereoDelayLine::processBlock (float* left, float* right, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        processSample (left + i, right + i);
+}
