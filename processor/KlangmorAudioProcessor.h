@@ -7,6 +7,8 @@
 
 #include "dsp/FadeRamp.h"
 #include "dsp/LinearSmoother.h"
+#include "dsp/StateVariableFilter.h"
+#include "dsp/StereoDelayLine.h"
 #include "processor/ParameterTable.h"
 #include "processor/TorvoParameters.h"
 #include "processor/TorvoProcessor.h"
@@ -91,24 +93,62 @@ private:
     void processChain (juce::AudioBuffer<float>& buffer, int numSamples);
     void processBlockInPieces (juce::AudioBuffer<float>& buffer);
     int computeLatency();
+    int driveLatencyFor (int driveType);
+    void reportLatency();
     void runModule (int moduleId, int numSamples);
     void runConvolutionModule (bool speaker, int numSamples);
+    void runDrive (int numSamples);
+    void runCompressor (int numSamples);
+    void runFilter (int numSamples);
+    void runNoise (int numSamples);
+    void convolve (bool speaker, juce::AudioBuffer<float>& buffer, int numSamples);
+    void equalise (bool speaker, float* left, float* right, int numSamples);
+
+    // Parameter application, one module at a time, in the order updateDspParameters runs them.
+    void applyEngineParameters();
+    void applyEqParameters (bool force);
+    void applyEchoParameters();
+    void applyDriveParameters();
+    void applyCompressorParameters();
+    void applyNoiseParameters();
+    void applyFilterParameters();
+    void prepareDrives();
+    void prepareEqs();
+    void prepareCompressor();
+    void prepareNoise();
+    void reloadModelsForNewRate();
+    void resetConvolution();
+    // The catalogue gain of a chain's model, 1.0 for no model.
+    float modelGain (bool speaker, int modelIndex) const;
+
+    // One step of a chain's impulse-response change machine; returns the state the fades follow.
+    int stepSpeakerIR();
+    int stepMicIR();
     void applyOutputMix (juce::AudioBuffer<float>& buffer, int numSamples);
     void applyBypassCrossfade (juce::AudioBuffer<float>& buffer, int numSamples);
     void delayForLatency (float* left, float* right, int numSamples);
 
     //==============================================================================
+    static constexpr int maxDelaySamples = 96010;
+
     juce::AudioBuffer<float> moduleDryBuffer, chainBuffer, speakerBuffer;
+    StereoDelayLine speakerEcho { maxDelaySamples };
     LinearSmoother speakerIRLevel;
     FadeRamp speakerIRFadeIn, speakerIRFadeOut;
     std::atomic<int> speakerIndex { 0 };
     std::atomic<int> speakerIRState { 0 };
 
     juce::AudioBuffer<float> micBuffer;
+    StereoDelayLine micEcho { maxDelaySamples };
     LinearSmoother micIRLevel;
     FadeRamp micIRFadeIn, micIRFadeOut;
     std::atomic<int> micIndex { 0 };
     std::atomic<int> micIRState { 0 };
+
+    juce::AudioBuffer<float> valveBuffer;
+    StateVariableFilter filterStages[2];
+    bool fourPole = false;
+    StereoDelayLine dryDelay { maxDelaySamples };
 
     std::atomic<int> silentTicks { 0 };
     int reportedLatency = 0;

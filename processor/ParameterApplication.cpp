@@ -1,8 +1,143 @@
 #include "processor/KlangmorAudioProcessor.h"
 
-void KlangmorAudioProcessor::prepareToPlay (double, int) {}
-void KlangmorAudioProcessor::reset() {}
-void KlangmorAudioProcessor::updateDspParameters() {}
-void KlangmorAudioProcessor::resizeWorkBuffers (int) {}
-void KlangmorAudioProcessor::updateSpeakerIRPitch() {}
-void KlangmorAudioProcessor::updateMicIRPitch() {}
+// Turning parameter values into DSP targets, and the host's preparation and reset.
+// updateDspParameters runs on the audio thread (after a parameter change), inside prepareToPlay,
+// or on the message thread while no audio runs; it only moves smoother targets and plain fields.
+
+namespace
+{
+constexpr double defaultRate = 44100.0;
+constexpr int defaultBlockSize = 256;
+constexpr double bypassFadeMs = 20.0;
+constexpr double irFadeInSeconds = 0.03;
+constexpr double irFadeOutSeconds = 0.025;
+constexpr float echoFeedbackScale = 0.97f;
+constexpr float filterResonanceScale = 0.98f;
+} // namespace
+
+void KlangmorAudioProcessor::updateDspParameters()
+{
+    applyEngineParameters();
+    applyEqParameters (false);
+    applyEchoParameters();
+    applyDriveParameters();
+    applyCompressorParameters();
+    applyNoiseParameters();
+    applyFilterParameters();
+    setBypassed (boolParam (ParamIndex::Bypass).getValue() < 0.5f);
+}
+
+void KlangmorAudioProcessor::applyEchoParameters()
+{
+    auto apply = [this] (StereoDelayLine& echo, int timeIndex, int feedbackIndex) {
+        const double t = floatParam (timeIndex).getValue();
+        echo.delay.setTargetValue ((float) (t * t * echo.sampleRate));
+        const float f = floatParam (feedbackIndex).getValue();
+        echo.feedback.setTargetValue (f * f * echoFeedbackScale);
+    };
+    apply (speakerEcho, ParamIndex::SpeakerEchoTime, ParamIndex::SpeakerEchoFeedback);
+    apply (micEcho, ParamIndex::MicEchoTime, ParamIndex::MicEchoFeedback);
+}
+
+void KlangmorAudioProcessor::applyFilterParameters()
+{
+    // Filter Type index → filter stage type; odd indices run two stages in series.
+    static constexpr int stageTypes[8] = { StateVariableFilter::lowPass, StateVariableFilter::lowPass,
+                                           StateVariableFilter::highPass, StateVariableFilter::highPass,
+                                           StateVariableFilter::normalisedBandPass, StateVariableFilter::normalisedBandPass,
+                                           StateVariableFilter::notch, StateVariableFilter::notch };
+    const int type = juce::jlimit (0, 7, choiceParam (ParamIndex::FilterType).getIndex());
+    const float cutoff = floatParam (ParamIndex::FilterCutoff).getPlainValue();
+    const float resonance = floatParam (ParamIndex::FilterResonance).getValue() * filterResonanceScale;
+
+    for (auto& stage : filterStages)
+    {
+        stage.setType (stageTypes[type]);
+        stage.setCutoff (cutoff);
+        stage.setResonance (resonance);
+    }
+    fourPole = (type % 2) == 1;
+}
+
+void KlangmorAudioProcessor::resizeWorkBuffers (int newBlockSize)
+{
+    for (auto* b : { &monoBuffer, &dryBuffer, &moduleDryBuffer, &chainBuffer, &speakerBuffer, &micBuffer, &valveBuffer })
+        if (b->getNumChannels() != 2 || b->getNumSamples() < newBlockSize)
+            b->setSize (2, newBlockSize, false, true, false);
+}
+
+void KlangmorAudioProcessor::prepareToPlay (double newSampleRate, int newBlockSize)
+{
+    const bool hostGaveFormat = newSampleRate > 0.0 && newBlockSize > 0;
+    sampleRate = newSampleRate > 0.0 ? newSampleRate : defaultRate;
+    blockSize = newBlockSize >= 1 ? newBlockSize : defaultBlockSize;
+
+    resizeWorkBuffers (blockSize);
+
+    for (int i = 0; i < ParamIndex::count; ++i)
+    {
+        if (i == ParamIndex::Snapshot)
+            continue;
+        if (auto* f = dynamic_cast<torvo::TorvoParameterFloat*> (parameterList[(size_t) i]))
+            f->resetSmoothers (sampleRate);
+        else if (auto* b = dynamic_cast<torvo::TorvoParameterBool*> (parameterList[(size_t) i]))
+            b->resetSmoothers (sampleRate);
+    }
+
+    bypassRamps.setTime (sampleRate, bypassFadeMs);
+
+    for (auto* fadeIn : { &speakerIRFadeIn, &micIRFadeIn })
+    {
+        fadeIn->step = (float) (1.0 / (sampleRate * irFadeInSeconds));
+        fadeIn->fadingOut = 0;
+        fadeIn->gain = fadeIn->floor;
+    }
+    for (auto* fadeOut : { &speakerIRFadeOut, &micIRFadeOut })
+    {
+        fadeOut->step = (float) (1.0 / (sampleRate * irFadeOutSeconds));
+        fadeOut->fadingOut = 1;
+        fadeOut->gain = 1.0f;
+    }
+
+    prepareNoise();
+
+    auto prepareChain = [this] (LinearSmoother& level, float gain, StereoDelayLine& echo) {
+        level.reset (sampleRate);
+        level.setTargetValue (gain);
+        level.snapToTarget();
+        echo.prepare (sampleRate);
+    };
+    prepareChain (speakerIRLevel, modelGain (true, speakerIndex.load()), speakerEcho);
+    prepareChain (micIRLevel, modelGain (false, micIndex.load()), micEcho);
+    prepareEqs();
+
+    prepareDrives();
+    dryDelay.prepare (sampleRate);
+
+    for (auto& stage : filterStages)
+        stage.prepare (sampleRate);
+
+    prepareCompressor();
+
+    applyEqParameters (true);
+
+    if (hostGaveFormat && (newSampleRate != preparedSampleRate || newBlockSize != preparedBlockSize))
+    {
+        preparedSampleRate = newSampleRate;
+        preparedBlockSize = newBlockSize;
+        reloadModelsForNewRate();
+    }
+
+    reset();
+    updateDspParameters();
+    parametersChanged.store (false);
+}
+
+void KlangmorAudioProcessor::reset()
+{
+    resetConvolution();
+    for (auto* fadeIn : { &speakerIRFadeIn, &micIRFadeIn })
+        fadeIn->gain = fadeIn->fadingOut != 0 ? 1.0f : fadeIn->floor;
+    for (auto& stage : filterStages)
+        stage.reset (true);
+}

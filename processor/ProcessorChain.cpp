@@ -1,13 +1,311 @@
 #include "processor/KlangmorAudioProcessor.h"
 
-// Per-block chain. Audio thread only.
+#include <cmath>
+
+// The per-block chain. Audio thread only: nothing here allocates, locks or waits, except inside
+// the convolution engines' tail steps and an inline impulse-response load when the user asked for
+// one.
+
+namespace
+{
+// +15 dB full scale: the loudest sample the chain hands to the host.
+constexpr float outputLimit = 5.6234131f;
+
+void addInto (juce::AudioBuffer<float>& destination, const juce::AudioBuffer<float>& source, int numSamples)
+{
+    for (int c = 0; c < 2; ++c)
+        juce::FloatVectorOperations::add (destination.getWritePointer (c), source.getReadPointer (c), numSamples);
+}
+
+void copyInto (juce::AudioBuffer<float>& destination, const juce::AudioBuffer<float>& source, int numSamples)
+{
+    for (int c = 0; c < 2; ++c)
+        juce::FloatVectorOperations::copy (destination.getWritePointer (c), source.getReadPointer (c), numSamples);
+}
+
+void clearBuffer (juce::AudioBuffer<float>& buffer, int numSamples)
+{
+    if (! buffer.hasBeenCleared())
+        buffer.clear (0, numSamples);
+}
+
+// erf has a slope of 2/sqrt(pi) at 0, so quiet signals rise by about 1.05 dB while loud ones
+// saturate smoothly at full scale.
+void applySoftClip (float* left, float* right, int numSamples, torvo::TorvoParameterBool& softClip)
+{
+    auto& s = softClip.getValueSmoother();
+    if (s.isRamping())
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float k = s.getNextValue();
+            left[i] = (1.0f - k) * left[i] + k * std::erf (left[i]);
+            right[i] = (1.0f - k) * right[i] + k * std::erf (right[i]);
+        }
+    }
+    else if (s.targetValue > 0.0f)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            left[i] = std::erf (left[i]);
+            right[i] = std::erf (right[i]);
+        }
+    }
+}
+
+// A NaN from anywhere in the chain leaves as silence instead of reaching the host.
+void clampOutput (float* samples, int numSamples)
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float x = samples[i];
+        if (x != x)
+            samples[i] = 0.0f;
+        else if (x < -outputLimit)
+            samples[i] = -outputLimit;
+        else if (x > outputLimit)
+            samples[i] = outputLimit;
+    }
+}
+} // namespace
+
+int KlangmorAudioProcessor::computeLatency()
+{
+    if (! boolParam (ParamIndex::DriveEnable).isOn())
+        return 0;
+    return driveLatencyFor (choiceParam (ParamIndex::DriveType).getIndex());
+}
+
+void KlangmorAudioProcessor::reportLatency()
+{
+    const int latency = computeLatency();
+    if (latency != getLatencySamples())
+        setLatencySamples (latency);
+    reportedLatency = latency;
+    dryDelay.delay.setTargetValue ((float) latency);
+}
 
 void KlangmorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    juce::ignoreUnused (buffer);
+    reportLatency();
+
+    const int totalIn = getTotalNumInputChannels();
+    const int totalOut = getTotalNumOutputChannels();
+    const int numSamples = buffer.getNumSamples();
+
+    if (! buffer.hasBeenCleared())
+        for (int c = juce::jmin (totalIn, 2); c < totalOut; ++c)
+            buffer.clear (c, 0, numSamples);
+
+    if (parametersChanged.exchange (false))
+        updateDspParameters();
+
+    if (buffer.getNumChannels() < juce::jmax (totalIn, totalOut))
+        return;
+
+    // A host may send more samples than it announced; the work buffers only hold the prepared
+    // block size, so longer blocks are processed in pieces.
+    for (int start = 0; start < numSamples; start += blockSize)
+    {
+        const int n = juce::jmin (blockSize, numSamples - start);
+
+        if (totalIn == 2 && totalOut == 2)
+        {
+            float* channels[2] = { buffer.getWritePointer (0, start), buffer.getWritePointer (1, start) };
+            juce::AudioBuffer<float> piece (channels, 2, n);
+            processChain (piece, n);
+        }
+        else if (totalIn == 1 && (totalOut == 1 || totalOut == 2))
+        {
+            monoBuffer.copyFrom (0, 0, buffer, 0, start, n);
+            monoBuffer.copyFrom (1, 0, buffer, 0, start, n);
+            processChain (monoBuffer, n);
+            buffer.copyFrom (0, start, monoBuffer, 0, 0, n);
+            if (totalOut == 2)
+                buffer.copyFrom (1, start, monoBuffer, 1, 0, n);
+        }
+    }
 }
 
 void KlangmorAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    juce::ignoreUnused (buffer);
+    reportLatency();
+
+    // The host bypasses us but still compensates the latency we report, so the passed signal is
+    // delayed by that latency too; otherwise the track would jump ahead when bypassed.
+    if (reportedLatency > 0 && buffer.getNumChannels() >= 2 && getTotalNumInputChannels() >= 2)
+        dryDelay.processBlock (buffer.getWritePointer (0), buffer.getWritePointer (1), buffer.getNumSamples());
+}
+
+void KlangmorAudioProcessor::processChain (juce::AudioBuffer<float>& buffer, int n)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    silentTicks.store (0, std::memory_order_relaxed);
+
+    float* left = buffer.getWritePointer (0);
+    float* right = buffer.getWritePointer (1);
+
+    if (fullyBypassed)
+    {
+        // The latency stays reported while bypassed, so the passed samples carry it too.
+        if (reportedLatency > 0)
+            dryDelay.processBlock (left, right, n);
+        clearBuffer (dryBuffer, n);
+        return;
+    }
+
+    copyInto (dryBuffer, buffer, n);
+    chainBuffer.clear (0, n);
+
+    if (reportedLatency > 0)
+        dryDelay.processBlock (dryBuffer.getWritePointer (0), dryBuffer.getWritePointer (1), n);
+
+    floatParam (ParamIndex::Input).applyGain (left, right, n);
+
+    const int input = inputIndex.load (std::memory_order_relaxed);
+    for (size_t slot = 0; slot < 6; ++slot)
+    {
+        const int m = moduleOrder[slot].load (std::memory_order_relaxed);
+        if (m < 0 || m > 5)
+            continue;
+        if (m == input)
+            addInto (chainBuffer, buffer, n);
+        runModule (m, n);
+    }
+
+    applyOutputMix (buffer, n);
+    clampOutput (left, n);
+    clampOutput (right, n);
+    applySoftClip (left, right, n, boolParam (ParamIndex::SoftClip));
+    applyBypassCrossfade (buffer, n);
+}
+
+void KlangmorAudioProcessor::applyOutputMix (juce::AudioBuffer<float>& buffer, int n)
+{
+    float* outL = buffer.getWritePointer (0);
+    float* outR = buffer.getWritePointer (1);
+    const float* dL = dryBuffer.getReadPointer (0);
+    const float* dR = dryBuffer.getReadPointer (1);
+    const float* cL = chainBuffer.getReadPointer (0);
+    const float* cR = chainBuffer.getReadPointer (1);
+
+    if (useMixControl.load (std::memory_order_relaxed))
+    {
+        auto& mix = floatParam (ParamIndex::Mix).getValueSmoother();
+        for (int i = 0; i < n; ++i)
+        {
+            const float m = mix.getNextValue();
+            outL[i] = dL[i] + (cL[i] - dL[i]) * m;
+            outR[i] = dR[i] + (cR[i] - dR[i]) * m;
+        }
+        return;
+    }
+
+    auto& wet = floatParam (ParamIndex::Wet).getValueSmoother();
+    auto& dry = floatParam (ParamIndex::Dry).getValueSmoother();
+    for (int i = 0; i < n; ++i)
+    {
+        const float w = wet.getNextValue();
+        const float d = dry.getNextValue();
+        outL[i] = w * cL[i] + d * dL[i];
+        outR[i] = w * cR[i] + d * dR[i];
+    }
+}
+
+void KlangmorAudioProcessor::applyBypassCrossfade (juce::AudioBuffer<float>& buffer, int n)
+{
+    auto& r = bypassRamps;
+    float* dry[2] = { dryBuffer.getWritePointer (0), dryBuffer.getWritePointer (1) };
+    float* wet[2] = { buffer.getWritePointer (0), buffer.getWritePointer (1) };
+
+    auto crossfade = [&] (FadeRamp& wetRamp, FadeRamp& dryRamp) {
+        wetRamp.process (wet, 2, n);
+        dryRamp.process (dry, 2, n);
+        addInto (buffer, dryBuffer, n);
+    };
+
+    if (bypassed)
+    {
+        if (r.wetFadeOut.isRunning() || r.dryFadeIn.isRunning())
+        {
+            crossfade (r.wetFadeOut, r.dryFadeIn);
+        }
+        else
+        {
+            copyInto (buffer, dryBuffer, n);
+            fullyBypassed = true;
+        }
+    }
+    else if (r.wetFadeIn.isRunning() || r.dryFadeOut.isRunning())
+    {
+        crossfade (r.wetFadeIn, r.dryFadeOut);
+    }
+}
+
+void KlangmorAudioProcessor::runModule (int moduleId, int n)
+{
+    switch (moduleId)
+    {
+        case 0: runConvolutionModule (true, n); break;
+        case 1: runConvolutionModule (false, n); break;
+        case 2: runDrive (n); break;
+        case 3: runCompressor (n); break;
+        case 4: runFilter (n); break;
+        case 5: runNoise (n); break;
+        default: break;
+    }
+}
+
+void KlangmorAudioProcessor::runConvolutionModule (bool speaker, int n)
+{
+    auto& work = speaker ? speakerBuffer : micBuffer;
+    auto& fadeOut = speaker ? speakerIRFadeOut : micIRFadeOut;
+    auto& fadeIn = speaker ? speakerIRFadeIn : micIRFadeIn;
+    auto& level = speaker ? speakerIRLevel : micIRLevel;
+    auto& echo = speaker ? speakerEcho : micEcho;
+    const int base = speaker ? ParamIndex::SpeakerType : ParamIndex::MicType;
+    // The microphone rows repeat the speaker rows at a fixed distance.
+    auto index = [base] (int speakerIndexOfRow) { return base + (speakerIndexOfRow - ParamIndex::SpeakerType); };
+
+    copyInto (work, chainBuffer, n);
+    copyInto (moduleDryBuffer, chainBuffer, n);
+
+    const int state = speaker ? stepSpeakerIR() : stepMicIR();
+    convolve (speaker, work, n);
+
+    if (state >= 1 && state <= 3)
+        fadeOut.process (work, n);
+    else if (state == 4)
+        fadeIn.process (work, n);
+
+    float* l = work.getWritePointer (0);
+    float* r = work.getWritePointer (1);
+    level.applyGain (l, r, n);
+    equalise (speaker, l, r, n);
+    floatParam (index (ParamIndex::SpeakerOutput)).applyGain (l, r, n);
+    floatParam (index (ParamIndex::SpeakerBalance)).applyBalance (l, r, n);
+    echo.processBlock (l, r, n);
+
+    if (boolParam (index (ParamIndex::SpeakerPhaseInvert)).isOn())
+    {
+        juce::FloatVectorOperations::negate (l, l, n);
+        juce::FloatVectorOperations::negate (r, r, n);
+    }
+
+    const float* dl = moduleDryBuffer.getReadPointer (0);
+    const float* dr = moduleDryBuffer.getReadPointer (1);
+    floatParam (index (ParamIndex::SpeakerMix)).mixDryWet (dl, dr, l, r, n);
+    boolParam (index (ParamIndex::SpeakerEnable)).crossfadeEnable (dl, dr, l, r, n);
+
+    copyInto (chainBuffer, work, n);
+}
+
+void KlangmorAudioProcessor::runFilter (int n)
+{
+    float* l = chainBuffer.getWritePointer (0);
+    float* r = chainBuffer.getWritePointer (1);
+    auto* enable = &boolParam (ParamIndex::FilterEnable);
+    filterStages[0].processBlockWithEnable (l, r, n, enable);
+    if (fourPole)
+        filterStages[1].processBlockWithEnable (l, r, n, enable);
 }

@@ -1,0 +1,380 @@
+#include "processor/GlobalSettings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace torvo
+{
+namespace
+{
+// Folder texts and start-up keys are kept out of plain sight in the binary; XOR with one byte is
+// enough for that and costs nothing to undo.
+constexpr unsigned char scrambleByte = 0x5a;
+constexpr unsigned char samplesFolderText[] = { 0x75, 0x09, 0x3b, 0x37, 0x2a, 0x36, 0x3f, 0x29, 0x75 };
+constexpr unsigned char presetsFolderText[] = { 0x75, 0x0a, 0x28, 0x3f, 0x29, 0x3f, 0x2e, 0x29, 0x75 };
+constexpr unsigned char swapMouseKeyText[] = { 0x12, 0x0c, 0x77, 0x09, 0x2d, 0x3b, 0x2a, 0x17, 0x18, 0x2e, 0x34 };
+constexpr unsigned char accelerateKeyText[] = { 0x12, 0x0c, 0x77, 0x1b, 0x39, 0x39, 0x3f, 0x36,
+                                                0x1d, 0x0f, 0x13, 0x09, 0x2e, 0x3b, 0x28, 0x2e };
+
+template <size_t N>
+juce::String unscramble (const unsigned char (&bytes)[N])
+{
+    char plain[N + 1] = {};
+    for (size_t i = 0; i < N; ++i)
+        plain[i] = (char) (bytes[i] ^ scrambleByte);
+    return juce::String (plain);
+}
+
+// Our own files are a few hundred bytes; anything far larger is not a settings file, and
+// reading it whole would only cost memory.
+constexpr juce::int64 maxSettingsFileBytes = 1 << 20;
+
+// JUCE's parser recurses once per nesting level, so a file of nothing but "<a>" could exhaust
+// the stack. Our documents hold one element; a few hundred tags is already far beyond that.
+constexpr int maxSettingsTags = 256;
+
+// A chain of links longer than this is a loop, not a folder.
+constexpr int maxLinkHops = 32;
+
+const juce::String customSamplesKey = "CustomSamplesPath";
+const juce::String customSamplesSeparator = "||";
+
+bool readSettingsText (const juce::File& file, juce::String& text)
+{
+    if (! file.existsAsFile() || file.getSize() > maxSettingsFileBytes)
+        return false;
+
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
+        return false;
+
+    juce::MemoryBlock data;
+    in.readIntoMemoryBlock (data, (ssize_t) maxSettingsFileBytes + 1);
+    if ((juce::int64) data.getSize() > maxSettingsFileBytes)
+        return false;
+
+    text = juce::String::createStringFromData (data.getData(), (int) data.getSize());
+    return true;
+}
+
+void loadDocument (const juce::File& file, const juce::String& rootTag,
+                   std::unique_ptr<juce::XmlElement>& held, bool& unreadable)
+{
+    if (! file.exists())
+        file.create();
+
+    juce::String text;
+    const bool readable = readSettingsText (file, text);
+    auto root = readable ? parseSettingsText (text) : nullptr;
+
+    // An empty file is simply a fresh one; only real content that could not be read is kept aside.
+    unreadable = (root == nullptr) && (! readable || text.trim().isNotEmpty());
+
+    if (root == nullptr)
+        root = std::make_unique<juce::XmlElement> (rootTag);
+
+    held = withSortedAttributes (*root);
+}
+
+bool saveDocument (const juce::XmlElement* element, const juce::File& file, bool& unreadable)
+{
+    if (element == nullptr)
+        return false;
+
+    if (unreadable && file.existsAsFile())
+        file.copyFileTo (file.getSiblingFile (file.getFileName() + ".unreadable"));
+
+    const bool written = element->writeTo (file, {});
+    if (written)
+        unreadable = false;
+    return written;
+}
+
+int toInt (double value)
+{
+    constexpr double lo = (double) std::numeric_limits<int>::min();
+    constexpr double hi = (double) std::numeric_limits<int>::max();
+    return (int) std::clamp (value, lo, hi);
+}
+
+double finiteOr (double value, double fallback)
+{
+    return std::isfinite (value) ? value : fallback;
+}
+} // namespace
+
+juce::File resolveFolder (const juce::File& folder, bool create)
+{
+    auto resolved = folder;
+
+    for (int hop = 0; hop < maxLinkHops && resolved.isSymbolicLink(); ++hop)
+        resolved = resolved.getLinkedTarget();
+
+    if (create && (resolved.getFullPathName().isEmpty() || ! resolved.exists()))
+        resolved.createDirectory();
+
+    return resolved;
+}
+
+std::unique_ptr<juce::XmlElement> withSortedAttributes (const juce::XmlElement& element)
+{
+    std::vector<int> order ((size_t) element.getNumAttributes());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = (int) i;
+
+    std::stable_sort (order.begin(), order.end(), [&] (int a, int b) {
+        return element.getAttributeName (a).compareIgnoreCase (element.getAttributeName (b)) < 0;
+    });
+
+    auto sorted = std::make_unique<juce::XmlElement> (element.getTagName());
+    for (auto i : order)
+        sorted->setAttribute (element.getAttributeName (i), element.getAttributeValue (i));
+    return sorted;
+}
+
+std::unique_ptr<juce::XmlElement> parseSettingsText (const juce::String& text)
+{
+    // JUCE follows a DOCTYPE's SYSTEM identifier, and SYSTEM parameter entities, by opening the
+    // named file relative to the document's source. Parsing from a string leaves it without a
+    // source, and refusing any declaration keeps entity expansion out of play altogether.
+    if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
+        return nullptr;
+
+    int tags = 0;
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+        if (*p == '<' && ++tags > maxSettingsTags)
+            return nullptr;
+
+    juce::XmlDocument document (text);
+    return document.getDocumentElement();
+}
+
+double parseFiniteNumber (const juce::String& text, double fallback)
+{
+    const auto trimmed = text.trim();
+
+    // "nan", "inf" and stray words would otherwise read as 0 or as a non-number.
+    if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789+-.eE") || ! trimmed.containsAnyOf ("0123456789"))
+        return fallback;
+
+    return finiteOr (trimmed.getDoubleValue(), fallback);
+}
+
+//==============================================================================
+GlobalSettings::GlobalSettings (const juce::String& product, const juce::String& maker)
+    : productName (product.removeCharacters (" ")), makerName (maker.removeCharacters (" "))
+{
+}
+
+juce::File GlobalSettings::getBaseFolder() const
+{
+    // Where an installation for all users keeps shared documents elsewhere, here the user's data
+    // folder of the XDG layout takes its place. A relative XDG_DATA_HOME is invalid by that
+    // layout's own rule and is ignored.
+    const auto xdgDataHome = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
+    const auto dataHome = (xdgDataHome.isNotEmpty() && juce::File::isAbsolutePath (xdgDataHome))
+                              ? juce::File (xdgDataHome)
+                              : juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share");
+
+    return resolveFolder (juce::File (dataHome.getFullPathName() + "/" + makerName), true);
+}
+
+juce::File GlobalSettings::getSettingsFolder() const
+{
+    return resolveFolder (juce::File (getBaseFolder().getFullPathName() + "/Settings"), true);
+}
+
+juce::File GlobalSettings::getTempFolder() const
+{
+    return resolveFolder (juce::File (getBaseFolder().getFullPathName() + "/Temp"), true);
+}
+
+juce::File GlobalSettings::getNewsFolder() const
+{
+    return resolveFolder (juce::File (getTempFolder().getFullPathName() + "/News"), true);
+}
+
+juce::File GlobalSettings::getNewsFile() const
+{
+    return juce::File (getNewsFolder().getFullPathName() + "/" + productName + ".hvn");
+}
+
+juce::File GlobalSettings::getSharedSettingsFile() const
+{
+    return juce::File (getSettingsFolder().getFullPathName() + "/Halvorn.hvs");
+}
+
+juce::File GlobalSettings::getProductSettingsFile() const
+{
+    return juce::File (getSettingsFolder().getFullPathName() + "/" + productName + ".hvs");
+}
+
+juce::File GlobalSettings::getSamplesFolder()
+{
+    const auto custom = getCustomSamplesPath();
+
+    if (custom.isNotEmpty() && juce::File::isAbsolutePath (custom))
+        return resolveFolder (juce::File (custom), false);
+
+    return resolveFolder (juce::File (getBaseFolder().getFullPathName() + unscramble (samplesFolderText) + productName), true);
+}
+
+juce::File GlobalSettings::getPresetsFolder() const
+{
+    return resolveFolder (juce::File (getBaseFolder().getFullPathName() + unscramble (presetsFolderText) + productName), true);
+}
+
+juce::XmlElement* GlobalSettings::loadSharedSettings()
+{
+    loadDocument (getSharedSettingsFile(), getSharedRootTag(), sharedSettings, sharedFileUnreadable);
+    return sharedSettings.get();
+}
+
+juce::XmlElement* GlobalSettings::loadProductSettings()
+{
+    loadDocument (getProductSettingsFile(), getProductRootTag(), productSettings, productFileUnreadable);
+    return productSettings.get();
+}
+
+void GlobalSettings::saveSharedSettings()
+{
+    saveDocument (sharedSettings.get(), getSharedSettingsFile(), sharedFileUnreadable);
+}
+
+bool GlobalSettings::saveProductSettings()
+{
+    return saveDocument (productSettings.get(), getProductSettingsFile(), productFileUnreadable);
+}
+
+juce::XmlElement& GlobalSettings::productElement()
+{
+    if (productSettings == nullptr)
+        loadProductSettings();
+    return *productSettings;
+}
+
+juce::XmlElement& GlobalSettings::sharedElement()
+{
+    if (sharedSettings == nullptr)
+        loadSharedSettings();
+    return *sharedSettings;
+}
+
+bool GlobalSettings::getSharedBool (const juce::String& key, bool defaultValue)
+{
+    return sharedElement().getBoolAttribute (key, defaultValue);
+}
+
+juce::String GlobalSettings::getSharedString (const juce::String& key, const juce::String& defaultValue)
+{
+    return sharedElement().getStringAttribute (key, defaultValue);
+}
+
+void GlobalSettings::setSharedInt (const juce::String& key, int value)
+{
+    sharedElement().setAttribute (key, value);
+}
+
+void GlobalSettings::setSharedString (const juce::String& key, const juce::String& value)
+{
+    sharedElement().setAttribute (key, value);
+}
+
+double GlobalSettings::getProductDouble (const juce::String& key, double defaultValue)
+{
+    auto& element = productElement();
+    if (! element.hasAttribute (key))
+        return defaultValue;
+    return parseFiniteNumber (element.getStringAttribute (key), defaultValue);
+}
+
+int GlobalSettings::getProductInt (const juce::String& key, int defaultValue)
+{
+    return toInt (getProductDouble (key, (double) defaultValue));
+}
+
+bool GlobalSettings::getProductBool (const juce::String& key, bool defaultValue)
+{
+    return productElement().getBoolAttribute (key, defaultValue);
+}
+
+void GlobalSettings::setProductInt (const juce::String& key, int value)
+{
+    productElement().setAttribute (key, value);
+}
+
+void GlobalSettings::setProductDouble (const juce::String& key, double value)
+{
+    productElement().setAttribute (key, value);
+}
+
+juce::String GlobalSettings::getCustomSamplesPath()
+{
+    auto* element = loadProductSettings();
+    auto value = element->getStringAttribute (customSamplesKey);
+
+    // Older versions stored further data after the separator; keep only the folder and heal the
+    // file so the next reader sees the plain path.
+    if (value.contains (customSamplesSeparator))
+    {
+        value = value.upToFirstOccurrenceOf (customSamplesSeparator, false, false);
+        element->setAttribute (customSamplesKey, value);
+        saveProductSettings();
+    }
+
+    return value;
+}
+
+juce::String GlobalSettings::swapMouseButtonsKey()
+{
+    return unscramble (swapMouseKeyText);
+}
+
+juce::String GlobalSettings::accelerateGUIAtStartKey()
+{
+    return unscramble (accelerateKeyText);
+}
+
+//==============================================================================
+ProductSettingsRecord readProductSettings (GlobalSettings& settings)
+{
+    settings.loadProductSettings();
+
+    ProductSettingsRecord record;
+    record.windowScale = std::clamp (settings.getProductDouble ("WindowSize", 1.0), 0.5, 2.0);
+    record.brightness = (float) std::clamp (settings.getProductDouble ("Brightness", 0.0), -0.5, 0.5);
+    record.contrast = (float) std::clamp (settings.getProductDouble ("Contrast", 0.0), -0.5, 0.5);
+    record.useMixControl = settings.getProductBool ("UseMixControl", false);
+    record.loadIRInAudioThread = settings.getProductBool ("LoadIRinAudioThread", false);
+    record.pitchUnit = std::clamp (settings.getProductInt ("PitchUnit", 1), 0, 1);
+    return record;
+}
+
+bool writeProductSettings (GlobalSettings& settings, const ProductSettingsRecord& record)
+{
+    settings.loadProductSettings();
+
+    // Brightness and contrast are written as held (only a non-number is replaced), so a value
+    // the editor allows beyond the read limits is not silently changed on disk.
+    settings.setProductDouble ("WindowSize", std::clamp (finiteOr (record.windowScale, 1.0), 0.5, 2.0));
+    settings.setProductDouble ("Brightness", finiteOr ((double) record.brightness, 0.0));
+    settings.setProductDouble ("Contrast", finiteOr ((double) record.contrast, 0.0));
+    settings.setProductInt ("UseMixControl", record.useMixControl ? 1 : 0);
+    settings.setProductInt ("LoadIRinAudioThread", record.loadIRInAudioThread ? 1 : 0);
+    settings.setProductInt ("PitchUnit", std::clamp (record.pitchUnit, 0, 1));
+    return settings.saveProductSettings();
+}
+
+SharedSettingsRecord readSharedSettings (GlobalSettings& settings)
+{
+    settings.loadSharedSettings();
+
+    SharedSettingsRecord record;
+    record.swapMouseButtons = settings.getSharedBool (GlobalSettings::swapMouseButtonsKey(), false);
+    record.accelerateGUI = settings.getSharedBool (GlobalSettings::accelerateGUIAtStartKey(), false);
+    return record;
+}
+
+} // namespace torvo
