@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace torvo::details
+{
+// A real-input FFT of power-of-two size n with split output: n/2 + 1 bins, re and im apart.
+// fft gives the unnormalised DFT X[k] = sum_j x[j] e^(-2 pi i jk/n); ifft undoes it exactly, so a
+// product of two spectra transforms back into a circular convolution with no further scaling.
+// Threads: init on the thread that builds the owner; fft and ifft on whichever thread processes it.
+class AudioFFTImpl
+{
+public:
+    virtual ~AudioFFTImpl() = default;
+    virtual void init (size_t size) = 0;
+    virtual void fft (const float* data, float* re, float* im) = 0;
+    virtual void ifft (float* data, const float* re, const float* im) = 0;
+};
+
+// Real transform in double precision. The work array uses the classic packed real-FFT layout
+// (element 0 the DC bin, element 1 the Nyquist bin, then cosine and sine sums per bin) so that the
+// pack and unpack steps stay trivial; the transform itself is a half-size complex FFT followed by
+// the even/odd split of a real sequence.
+class OouraFFT final : public AudioFFTImpl
+{
+public:
+    void init (size_t newSize) override;
+    void fft (const float* data, float* re, float* im) override;
+    void ifft (float* data, const float* re, const float* im) override;
+
+private:
+    // Forward (+1) or inverse (-1) packed real transform of `buffer`, unscaled.
+    void realTransform (int sign) noexcept;
+    void complexTransform (double* a, size_t points, int sign) const noexcept;
+
+    uint64_t size = 0;
+    std::vector<int32_t> ip;  // table sizes: twiddles and cosines
+    std::vector<double> w;    // [0, n/4): complex twiddles over a quarter turn; [n/4, n/2): cos(2 pi k/n)
+    std::vector<double> buffer;
+};
+
+std::unique_ptr<AudioFFTImpl> makeAudioFFT();
+} // namespace torvo::details
