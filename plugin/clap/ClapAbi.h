@@ -1,0 +1,336 @@
+#pragma once
+
+// The part of the CLAP C interface that the Klangmor module and the test host use, declared here
+// from the published ABI so the build needs no external headers. Layouts, string identifiers and
+// constant values must match the interface exactly; names follow it so the code reads like any
+// other CLAP code. Only what this project touches is declared.
+
+#include <cstdint>
+
+extern "C"
+{
+
+struct clap_version_t
+{
+    uint32_t major;
+    uint32_t minor;
+    uint32_t revision;
+};
+
+// The interface version this module is written against.
+constexpr clap_version_t klangmorClapVersion { 1, 1, 10 };
+
+using clap_id = uint32_t;
+constexpr clap_id CLAP_INVALID_ID = UINT32_MAX;
+constexpr uint32_t CLAP_NAME_SIZE = 256;
+constexpr uint32_t CLAP_PATH_SIZE = 1024;
+
+//==============================================================================
+// Events
+struct clap_event_header
+{
+    uint32_t size;
+    uint32_t time;
+    uint16_t space_id;
+    uint16_t type;
+    uint32_t flags;
+};
+
+constexpr uint16_t CLAP_CORE_EVENT_SPACE_ID = 0;
+
+enum : uint16_t
+{
+    CLAP_EVENT_NOTE_ON = 0,
+    CLAP_EVENT_NOTE_OFF = 1,
+    CLAP_EVENT_NOTE_CHOKE = 2,
+    CLAP_EVENT_NOTE_END = 3,
+    CLAP_EVENT_NOTE_EXPRESSION = 4,
+    CLAP_EVENT_PARAM_VALUE = 5,
+    CLAP_EVENT_PARAM_MOD = 6,
+    CLAP_EVENT_PARAM_GESTURE_BEGIN = 7,
+    CLAP_EVENT_PARAM_GESTURE_END = 8,
+    CLAP_EVENT_TRANSPORT = 9,
+    CLAP_EVENT_MIDI = 10,
+    CLAP_EVENT_MIDI_SYSEX = 11,
+    CLAP_EVENT_MIDI2 = 12,
+};
+
+struct clap_event_param_value
+{
+    clap_event_header header;
+    clap_id param_id;
+    void* cookie;
+    int32_t note_id;
+    int16_t port_index;
+    int16_t channel;
+    int16_t key;
+    double value;
+};
+
+struct clap_event_param_gesture
+{
+    clap_event_header header;
+    clap_id param_id;
+};
+
+struct clap_input_events
+{
+    void* ctx;
+    uint32_t (*size) (const clap_input_events* list);
+    const clap_event_header* (*get) (const clap_input_events* list, uint32_t index);
+};
+
+struct clap_output_events
+{
+    void* ctx;
+    bool (*try_push) (const clap_output_events* list, const clap_event_header* event);
+};
+
+//==============================================================================
+// Processing
+struct clap_event_transport;
+
+struct clap_audio_buffer
+{
+    float** data32;
+    double** data64;
+    uint32_t channel_count;
+    uint32_t latency;
+    uint64_t constant_mask;
+};
+
+struct clap_process
+{
+    int64_t steady_time;
+    uint32_t frames_count;
+    const clap_event_transport* transport;
+    const clap_audio_buffer* audio_inputs;
+    clap_audio_buffer* audio_outputs;
+    uint32_t audio_inputs_count;
+    uint32_t audio_outputs_count;
+    const clap_input_events* in_events;
+    const clap_output_events* out_events;
+};
+
+using clap_process_status = int32_t;
+enum : clap_process_status
+{
+    CLAP_PROCESS_ERROR = 0,
+    CLAP_PROCESS_CONTINUE = 1,
+    CLAP_PROCESS_CONTINUE_IF_NOT_QUIET = 2,
+    CLAP_PROCESS_TAIL = 3,
+    CLAP_PROCESS_SLEEP = 4,
+};
+
+//==============================================================================
+// Host and plug-in
+struct clap_host
+{
+    clap_version_t clap_version;
+    void* host_data;
+    const char* name;
+    const char* vendor;
+    const char* url;
+    const char* version;
+    const void* (*get_extension) (const clap_host* host, const char* extension_id);
+    void (*request_restart) (const clap_host* host);
+    void (*request_process) (const clap_host* host);
+    void (*request_callback) (const clap_host* host);
+};
+
+struct clap_plugin_descriptor
+{
+    clap_version_t clap_version;
+    const char* id;
+    const char* name;
+    const char* vendor;
+    const char* url;
+    const char* manual_url;
+    const char* support_url;
+    const char* version;
+    const char* description;
+    const char* const* features;
+};
+
+struct clap_plugin
+{
+    const clap_plugin_descriptor* desc;
+    void* plugin_data;
+    bool (*init) (const clap_plugin* plugin);
+    void (*destroy) (const clap_plugin* plugin);
+    bool (*activate) (const clap_plugin* plugin, double sample_rate, uint32_t min_frames_count, uint32_t max_frames_count);
+    void (*deactivate) (const clap_plugin* plugin);
+    bool (*start_processing) (const clap_plugin* plugin);
+    void (*stop_processing) (const clap_plugin* plugin);
+    void (*reset) (const clap_plugin* plugin);
+    clap_process_status (*process) (const clap_plugin* plugin, const clap_process* process);
+    const void* (*get_extension) (const clap_plugin* plugin, const char* id);
+    void (*on_main_thread) (const clap_plugin* plugin);
+};
+
+constexpr const char* CLAP_PLUGIN_FACTORY_ID = "clap.plugin-factory";
+
+struct clap_plugin_factory
+{
+    uint32_t (*get_plugin_count) (const clap_plugin_factory* factory);
+    const clap_plugin_descriptor* (*get_plugin_descriptor) (const clap_plugin_factory* factory, uint32_t index);
+    const clap_plugin* (*create_plugin) (const clap_plugin_factory* factory, const clap_host* host, const char* plugin_id);
+};
+
+struct clap_plugin_entry
+{
+    clap_version_t clap_version;
+    bool (*init) (const char* plugin_path);
+    void (*deinit)();
+    const void* (*get_factory) (const char* factory_id);
+};
+
+//==============================================================================
+// Audio ports
+constexpr const char* CLAP_EXT_AUDIO_PORTS = "clap.audio-ports";
+constexpr const char* CLAP_PORT_MONO = "mono";
+constexpr const char* CLAP_PORT_STEREO = "stereo";
+
+enum : uint32_t
+{
+    CLAP_AUDIO_PORT_IS_MAIN = 1u << 0,
+    CLAP_AUDIO_PORT_SUPPORTS_64BITS = 1u << 1,
+    CLAP_AUDIO_PORT_PREFERS_64BITS = 1u << 2,
+    CLAP_AUDIO_PORT_REQUIRES_COMMON_SAMPLE_SIZE = 1u << 3,
+};
+
+struct clap_audio_port_info
+{
+    clap_id id;
+    char name[CLAP_NAME_SIZE];
+    uint32_t flags;
+    uint32_t channel_count;
+    const char* port_type;
+    clap_id in_place_pair;
+};
+
+struct clap_plugin_audio_ports
+{
+    uint32_t (*count) (const clap_plugin* plugin, bool is_input);
+    bool (*get) (const clap_plugin* plugin, uint32_t index, bool is_input, clap_audio_port_info* info);
+};
+
+//==============================================================================
+// Parameters
+constexpr const char* CLAP_EXT_PARAMS = "clap.params";
+
+enum : uint32_t
+{
+    CLAP_PARAM_IS_STEPPED = 1u << 0,
+    CLAP_PARAM_IS_PERIODIC = 1u << 1,
+    CLAP_PARAM_IS_HIDDEN = 1u << 2,
+    CLAP_PARAM_IS_READONLY = 1u << 3,
+    CLAP_PARAM_IS_BYPASS = 1u << 4,
+    CLAP_PARAM_IS_AUTOMATABLE = 1u << 5,
+    CLAP_PARAM_IS_MODULATABLE = 1u << 10,
+    CLAP_PARAM_REQUIRES_PROCESS = 1u << 15,
+    CLAP_PARAM_IS_ENUM = 1u << 16,
+};
+
+enum : uint32_t
+{
+    CLAP_PARAM_RESCAN_VALUES = 1u << 0,
+    CLAP_PARAM_RESCAN_TEXT = 1u << 1,
+    CLAP_PARAM_RESCAN_INFO = 1u << 2,
+    CLAP_PARAM_RESCAN_ALL = 1u << 3,
+};
+
+struct clap_param_info
+{
+    clap_id id;
+    uint32_t flags;
+    void* cookie;
+    char name[CLAP_NAME_SIZE];
+    char module[CLAP_PATH_SIZE];
+    double min_value;
+    double max_value;
+    double default_value;
+};
+
+struct clap_plugin_params
+{
+    uint32_t (*count) (const clap_plugin* plugin);
+    bool (*get_info) (const clap_plugin* plugin, uint32_t param_index, clap_param_info* param_info);
+    bool (*get_value) (const clap_plugin* plugin, clap_id param_id, double* out_value);
+    bool (*value_to_text) (const clap_plugin* plugin, clap_id param_id, double value, char* out_buffer, uint32_t out_buffer_capacity);
+    bool (*text_to_value) (const clap_plugin* plugin, clap_id param_id, const char* param_value_text, double* out_value);
+    void (*flush) (const clap_plugin* plugin, const clap_input_events* in, const clap_output_events* out);
+};
+
+struct clap_host_params
+{
+    void (*rescan) (const clap_host* host, uint32_t flags);
+    void (*clear) (const clap_host* host, clap_id param_id, uint32_t flags);
+    void (*request_flush) (const clap_host* host);
+};
+
+//==============================================================================
+// State
+constexpr const char* CLAP_EXT_STATE = "clap.state";
+
+struct clap_ostream
+{
+    void* ctx;
+    int64_t (*write) (const clap_ostream* stream, const void* buffer, uint64_t size);
+};
+
+struct clap_istream
+{
+    void* ctx;
+    int64_t (*read) (const clap_istream* stream, void* buffer, uint64_t size);
+};
+
+struct clap_plugin_state
+{
+    bool (*save) (const clap_plugin* plugin, const clap_ostream* stream);
+    bool (*load) (const clap_plugin* plugin, const clap_istream* stream);
+};
+
+struct clap_host_state
+{
+    void (*mark_dirty) (const clap_host* host);
+};
+
+//==============================================================================
+// Latency and tail
+constexpr const char* CLAP_EXT_LATENCY = "clap.latency";
+
+struct clap_plugin_latency
+{
+    uint32_t (*get) (const clap_plugin* plugin);
+};
+
+struct clap_host_latency
+{
+    void (*changed) (const clap_host* host);
+};
+
+constexpr const char* CLAP_EXT_TAIL = "clap.tail";
+
+struct clap_plugin_tail
+{
+    // INT32_MAX or more means an infinite tail.
+    uint32_t (*get) (const clap_plugin* plugin);
+};
+
+//==============================================================================
+// Timers: lets the module run JUCE's message queue on the host's main thread.
+constexpr const char* CLAP_EXT_TIMER_SUPPORT = "clap.timer-support";
+
+struct clap_plugin_timer_support
+{
+    void (*on_timer) (const clap_plugin* plugin, clap_id timer_id);
+};
+
+struct clap_host_timer_support
+{
+    bool (*register_timer) (const clap_host* host, uint32_t period_ms, clap_id* timer_id);
+    bool (*unregister_timer) (const clap_host* host, clap_id timer_id);
+};
+
+} // extern "C"
