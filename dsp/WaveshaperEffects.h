@@ -1,0 +1,104 @@
+#pragma once
+
+#include "dsp/EffectProcessor.h"
+#include "dsp/LinearSmoother.h"
+
+#include <cstdint>
+
+namespace torvo
+{
+
+// x above the knee t is bent towards t; everything up to the knee, negative samples included,
+// passes unchanged. The one-sided knee is what gives the soft drive its even harmonics.
+inline float softKneeClip (float x, float t) noexcept
+{
+    if (x <= t)
+        return x;
+    const float over = x - t;
+    const float ratio = over / (1.0f - t);
+    // With t = 1 the ratio is infinite and the quotient vanishes, leaving t.
+    return t + over / (1.0f + ratio * ratio);
+}
+
+// The memoryless drive curves. Each holds its two controls as public ramps whose targets the
+// processor's parameter application sets.
+// Threads: construction on the processor's thread; the targets are set and everything else is
+// called on the audio thread (or in preparation while processing is stopped).
+
+// A carbon-granule microphone: the squared term keeps no sign, so negative half-waves are bent
+// towards zero and beyond, which is the lopsided, crackly colour of those capsules.
+class CarbonMicDrive : public EffectProcessor
+{
+public:
+    void prepare (double sampleRate, double maximumBlockSize) override;
+    void processSample (float* left, float* right) override;
+
+    LinearSmoother blend;   // share of the squared signal and the make-up gain, 0 … 0.6
+    LinearSmoother preGain; // 0 … 1, input gain 1 + 3·preGain
+
+private:
+    double sampleRate = 44100.0;
+};
+
+class SineFoldover : public EffectProcessor
+{
+public:
+    void prepare (double sampleRate, double maximumBlockSize) override;
+    void processSample (float* left, float* right) override;
+
+    LinearSmoother gain;  // 1 … 20
+    LinearSmoother scale; // 0.13 … 0.5
+
+private:
+    double sampleRate = 44100.0;
+};
+
+class SoftDrive : public EffectProcessor
+{
+public:
+    SoftDrive() noexcept;
+
+    void prepare (double sampleRate, double maximumBlockSize) override;
+    void processSample (float* left, float* right) override;
+
+    LinearSmoother threshold; // the knee, 0 … 1
+    LinearSmoother gain;      // input gain, 1 … 2
+
+private:
+    double sampleRate = 44100.0;
+};
+
+// Quantiser with a sample hold. The word length and hold length follow their controls only while
+// those ramp, so a steady setting costs nothing per sample.
+class SimpleCrusher : public EffectProcessor
+{
+public:
+    SimpleCrusher() noexcept;
+
+    void prepare (double sampleRate, double maximumBlockSize) override;
+    void processSample (float* left, float* right) override;
+
+    // Clears the hold and takes the word length and hold length from the controls' targets.
+    void updateSettings() noexcept;
+
+    static constexpr int32_t minBits = 2;
+    static constexpr int32_t maxBits = 24;
+
+    int32_t bits = maxBits;
+    int32_t levels = 16777216; // 2^bits − 1 once the first setting is taken
+    float holdLength = 1.0f;   // in samples, 1 … 50
+    int32_t holdCounter = 0;
+    float heldLeft = 0.0f;
+    float heldRight = 0.0f;
+
+    LinearSmoother bitsControl; // 0 … 1: 24 bits down to 2
+    LinearSmoother holdControl; // 0 … 1: hold 1 … 50 samples
+
+private:
+    void setBitsFrom (float control) noexcept;
+    void setHoldFrom (float control) noexcept;
+
+    double sampleRate = 44100.0;
+};
+
+} // namespace torvo
