@@ -1,0 +1,180 @@
+#include "dsp/FiveBandEQ.h"
+
+#include <cmath>
+
+#include "dsp/EffectProcessor.h"
+#include "processor/TorvoParameters.h"
+
+namespace
+{
+// A NaN from a corrupt preset or host keeps the previous target instead of poisoning the biquads.
+void setClamped (LinearSmoother& s, double value, double lowest, double highest) noexcept
+{
+    if (std::isnan (value))
+        return;
+    s.setTargetValue ((float) juce::jlimit (lowest, highest, value));
+}
+
+// The flat setting a fresh EQ holds until the processor gives it its parameters.
+struct FlatSetting { FiveBandEQ::Setting setting; float value; };
+constexpr FlatSetting flatSettings[] = {
+    { FiveBandEQ::highPassQ, 0.71f },   { FiveBandEQ::highPassFreq, 20.0f },
+    { FiveBandEQ::band1Gain, 0.0f },    { FiveBandEQ::band1Freq, 181.8f },
+    { FiveBandEQ::band2Gain, 0.0f },    { FiveBandEQ::band2Freq, 1268.75f },
+    { FiveBandEQ::band3Gain, 0.0f },    { FiveBandEQ::band3Freq, 4817.2f },
+    { FiveBandEQ::lowPassQ, 0.71f },    { FiveBandEQ::lowPassFreq, 20000.0f },
+    { FiveBandEQ::band1Q, 0.71f },      { FiveBandEQ::band2Q, 0.71f },
+    { FiveBandEQ::band3Q, 0.71f },
+};
+} // namespace
+
+FiveBandEQ::FiveBandEQ()
+{
+    // A zeroed JUCE coefficient set silences its filter, so a fresh EQ starts flat and designed.
+    for (const auto& f : flatSettings)
+        smoothers[(size_t) f.setting].targetValue = smoothers[(size_t) f.setting].currentValue = f.value;
+
+    prepare (44100.0);
+}
+
+void FiveBandEQ::prepare (double newSampleRate) noexcept
+{
+    if (newSampleRate == sampleRate)
+        return;
+
+    sampleRate = newSampleRate;
+    maxFrequency = juce::jmin ((newSampleRate - 1.0) * 0.5, highestFrequencyHz);
+    for (auto& s : smoothers)
+        s.reset (newSampleRate, rampSeconds);
+
+    // A frequency set for a faster rate may lie above this one's Nyquist limit, where the designs
+    // turn unstable, so the targets are clamped again and the biquads redesigned for the new rate.
+    for (auto setting : { highPassFreq, band1Freq, band2Freq, band3Freq, lowPassFreq })
+    {
+        auto& s = smoothers[(size_t) setting];
+        s.targetValue = s.currentValue = (float) juce::jlimit (lowestFrequencyHz, maxFrequency, (double) s.targetValue);
+    }
+    updateCoefficients();
+}
+
+void FiveBandEQ::setParameters (double hpFreq, double b1Freq, double b2Freq, double b3Freq, double lpFreq,
+                                double b1Gain, double b2Gain, double b3Gain,
+                                double hpQ, double b1Q, double b2Q, double b3Q, double lpQ, bool /*force*/) noexcept
+{
+    auto freq = [this] (Setting s, double hz) { setClamped (smoothers[(size_t) s], hz, lowestFrequencyHz, maxFrequency); };
+    auto gain = [this] (Setting s, double db) { setClamped (smoothers[(size_t) s], db, -gainRangeDb, gainRangeDb); };
+    auto q = [this] (Setting s, double value) { setClamped (smoothers[(size_t) s], value, lowestQ, highestQ); };
+
+    freq (highPassFreq, hpFreq);
+    freq (band1Freq, b1Freq);
+    freq (band2Freq, b2Freq);
+    freq (band3Freq, b3Freq);
+    freq (lowPassFreq, lpFreq);
+    gain (band1Gain, b1Gain);
+    gain (band2Gain, b2Gain);
+    gain (band3Gain, b3Gain);
+    q (highPassQ, hpQ);
+    q (band1Q, b1Q);
+    q (band2Q, b2Q);
+    q (band3Q, b3Q);
+    q (lowPassQ, lpQ);
+}
+
+void FiveBandEQ::snapToTargets() noexcept
+{
+    for (auto& s : smoothers)
+        s.snapToTarget();
+    updateCoefficients();
+}
+
+void FiveBandEQ::updateCoefficients() noexcept
+{
+    std::array<double, numSettings> v;
+    for (size_t i = 0; i < smoothers.size(); ++i)
+        v[i] = (double) smoothers[i].getNextValue();
+
+    auto gainFactor = [] (double db) { return std::pow (10.0, db / 20.0); };
+
+    coefficients[highPassBand] = juce::IIRCoefficients::makeHighPass (sampleRate, v[highPassFreq], v[highPassQ]);
+    coefficients[peak1Band] = juce::IIRCoefficients::makePeakFilter (sampleRate, v[band1Freq], v[band1Q], gainFactor (v[band1Gain]));
+    coefficients[peak2Band] = juce::IIRCoefficients::makePeakFilter (sampleRate, v[band2Freq], v[band2Q], gainFactor (v[band2Gain]));
+    coefficients[peak3Band] = juce::IIRCoefficients::makePeakFilter (sampleRate, v[band3Freq], v[band3Q], gainFactor (v[band3Gain]));
+    coefficients[lowPassBand] = juce::IIRCoefficients::makeLowPass (sampleRate, v[lowPassFreq], v[lowPassQ]);
+
+    for (size_t band = 0; band < numBands; ++band)
+    {
+        filters[2 * band].setCoefficients (coefficients[band]);
+        filters[2 * band + 1].setCoefficients (coefficients[band]);
+    }
+}
+
+bool FiveBandEQ::anyRamping() const noexcept
+{
+    for (const auto& s : smoothers)
+        if (s.isRamping())
+            return true;
+    return false;
+}
+
+// A pass band stays in while its glide is still on the way out of range, so leaving the range
+// fades the band out instead of cutting it away mid-ramp.
+bool FiveBandEQ::highPassInUse() const noexcept
+{
+    const auto& s = smoothers[highPassFreq];
+    return s.targetValue > (float) lowestFrequencyHz || s.currentValue > (float) lowestFrequencyHz;
+}
+
+bool FiveBandEQ::lowPassInUse() const noexcept
+{
+    const auto& s = smoothers[lowPassFreq];
+    return s.targetValue < (float) highestFrequencyHz || s.currentValue < (float) highestFrequencyHz;
+}
+
+void FiveBandEQ::processSample (float* left, float* right) noexcept
+{
+    if (anyRamping())
+        updateCoefficients();
+
+    const bool highPass = highPassInUse();
+    const bool lowPass = lowPassInUse();
+    if (highPass && ! highPassWasInUse)
+    {
+        filters[2 * highPassBand].reset();
+        filters[2 * highPassBand + 1].reset();
+    }
+    if (lowPass && ! lowPassWasInUse)
+    {
+        filters[2 * lowPassBand].reset();
+        filters[2 * lowPassBand + 1].reset();
+    }
+    highPassWasInUse = highPass;
+    lowPassWasInUse = lowPass;
+
+    float l = *left, r = *right;
+    if (highPass)
+    {
+        l = filters[2 * highPassBand].processSingleSampleRaw (l);
+        r = filters[2 * highPassBand + 1].processSingleSampleRaw (r);
+    }
+    for (size_t band = peak1Band; band <= peak3Band; ++band)
+    {
+        l = filters[2 * band].processSingleSampleRaw (l);
+        r = filters[2 * band + 1].processSingleSampleRaw (r);
+    }
+    if (lowPass)
+    {
+        l = filters[2 * lowPassBand].processSingleSampleRaw (l);
+        r = filters[2 * lowPassBand + 1].processSingleSampleRaw (r);
+    }
+    *left = l;
+    *right = r;
+}
+
+void FiveBandEQ::processBlock (float* left, float* right, int numSamples, torvo::TorvoParameterBool* enable) noexcept
+{
+    if (enable == nullptr)
+        return;
+
+    torvo::processWithEnable (left, right, numSamples, enable->getValueSmoother(),
+                              [this] (float* l, float* r) { processSample (l, r); });
+}
