@@ -464,8 +464,18 @@ void TorvoParameterFloat::mixDryWet (const float* dryLeft, const float* dryRight
                                      int numSamples) noexcept
 {
     auto& s = getValueSmoother();
-    if (! s.isRamping() && s.targetValue == 1.0f)
-        return;
+    if (! s.isRamping())
+    {
+        // At rest fully wet or fully dry the result is exact, whatever the wet side holds.
+        if (s.targetValue == 1.0f)
+            return;
+        if (s.targetValue == 0.0f)
+        {
+            juce::FloatVectorOperations::copy (wetLeft, dryLeft, numSamples);
+            juce::FloatVectorOperations::copy (wetRight, dryRight, numSamples);
+            return;
+        }
+    }
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -541,8 +551,18 @@ void TorvoParameterBool::crossfadeEnable (const float* dryLeft, const float* dry
                                           int numSamples) noexcept
 {
     auto& s = getValueSmoother();
-    if (! s.isRamping() && s.targetValue == 1.0f)
-        return;
+    if (! s.isRamping())
+    {
+        // At rest fully wet or fully dry the result is exact, whatever the wet side holds.
+        if (s.targetValue == 1.0f)
+            return;
+        if (s.targetValue == 0.0f)
+        {
+            juce::FloatVectorOperations::copy (wetLeft, dryLeft, numSamples);
+            juce::FloatVectorOperations::copy (wetRight, dryRight, numSamples);
+            return;
+        }
+    }
 
     for (int i = 0; i < numSamples; ++i)
     {
