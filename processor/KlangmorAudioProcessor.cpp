@@ -31,6 +31,12 @@ KlangmorAudioProcessor::KlangmorAudioProcessor()
 
     setBypassed (false);
     padSnapshotSlots();
+
+    classic.setDrive (10.0f);
+    valve.reset();
+    valve.prepare (44100.0);
+    valve.loadDefaults();
+
     createParameters();
     startTimer (0, timerIntervalMs);
     suspendProcessing (false);

@@ -5,7 +5,12 @@
 #include <array>
 #include <atomic>
 
+#include "dsp/ClippingDrives.h"
 #include "dsp/FadeRamp.h"
+#include "dsp/FiveBandEQ.h"
+#include "dsp/TapeSaturation.h"
+#include "dsp/ValveDrive.h"
+#include "dsp/WaveshaperEffects.h"
 #include "dsp/LinearSmoother.h"
 #include "dsp/StateVariableFilter.h"
 #include "dsp/StereoDelayLine.h"
@@ -134,6 +139,7 @@ private:
     juce::AudioBuffer<float> moduleDryBuffer, chainBuffer, speakerBuffer;
     StereoDelayLine speakerEcho { maxDelaySamples };
     LinearSmoother speakerIRLevel;
+    FiveBandEQ speakerEQ;
     FadeRamp speakerIRFadeIn, speakerIRFadeOut;
     std::atomic<int> speakerIndex { 0 };
     std::atomic<int> speakerIRState { 0 };
@@ -141,11 +147,24 @@ private:
     juce::AudioBuffer<float> micBuffer;
     StereoDelayLine micEcho { maxDelaySamples };
     LinearSmoother micIRLevel;
+    FiveBandEQ micEQ;
     FadeRamp micIRFadeIn, micIRFadeOut;
     std::atomic<int> micIndex { 0 };
     std::atomic<int> micIRState { 0 };
 
+    // Drive types, one object each; the "Drive Type" index picks the one that plays.
+    torvo::CarbonMicDrive carbonMic;
+    ClassicDrive classic;
+    torvo::SimpleCrusher crusher;
+    DiodeClipper diodeClipper;
+    torvo::SineFoldover foldover;
+    torvo::SoftDrive softDrive;
+    torvo::TapeSaturation tape;
+    ValveDrive valve;
+    StateVariableFilter valvePostFilter;
     juce::AudioBuffer<float> valveBuffer;
+    LinearSmoother valveMix;
+
     StateVariableFilter filterStages[2];
     bool fourPole = false;
     StereoDelayLine dryDelay { maxDelaySamples };

@@ -1,21 +1,14 @@
 #include "processor/KlangmorAudioProcessor.h"
 
 // Modules whose DSP is wired in step by step; until then they pass their signal on.
-int KlangmorAudioProcessor::driveLatencyFor (int) { return 0; }
-void KlangmorAudioProcessor::runDrive (int) {}
 void KlangmorAudioProcessor::runCompressor (int) {}
 void KlangmorAudioProcessor::runNoise (int) {}
 void KlangmorAudioProcessor::convolve (bool, juce::AudioBuffer<float>&, int) {}
-void KlangmorAudioProcessor::equalise (bool, float*, float*, int) {}
 int KlangmorAudioProcessor::stepSpeakerIR() { return 0; }
 int KlangmorAudioProcessor::stepMicIR() { return 0; }
 void KlangmorAudioProcessor::applyEngineParameters() {}
-void KlangmorAudioProcessor::applyEqParameters (bool) {}
-void KlangmorAudioProcessor::applyDriveParameters() {}
 void KlangmorAudioProcessor::applyCompressorParameters() {}
 void KlangmorAudioProcessor::applyNoiseParameters() {}
-void KlangmorAudioProcessor::prepareDrives() {}
-void KlangmorAudioProcessor::prepareEqs() {}
 void KlangmorAudioProcessor::prepareCompressor() {}
 void KlangmorAudioProcessor::prepareNoise() {}
 void KlangmorAudioProcessor::reloadModelsForNewRate() {}

@@ -120,6 +120,8 @@ void KlangmorAudioProcessor::prepareToPlay (double newSampleRate, int newBlockSi
     prepareCompressor();
 
     applyEqParameters (true);
+    speakerEQ.snapToTargets();
+    micEQ.snapToTargets();
 
     if (hostGaveFormat && (newSampleRate != preparedSampleRate || newBlockSize != preparedBlockSize))
     {

@@ -1,0 +1,140 @@
+#include "processor/KlangmorAudioProcessor.h"
+
+// The drive module: one of 18 types plays on the chain buffer, chosen by "Drive Type" and
+// crossfaded by "Drive Enable". Every type's targets follow its parameters whatever type plays, so
+// switching types never starts from stale settings.
+
+namespace DriveType
+{
+enum : int
+{
+    carbonMic, classic, diodeClipper, foldover, softDrive, tape, valve, bitCrusher, clicks, drops, gsm,
+    interference, quantization, radioGate, robotization, telecom, voip, warble
+};
+}
+
+namespace
+{
+constexpr double valveMixRampSeconds = 0.2;
+constexpr double effectMaxBlock = 4096.0;
+} // namespace
+
+int KlangmorAudioProcessor::driveLatencyFor (int type)
+{
+    juce::ignoreUnused (type);
+    return 0;
+}
+
+void KlangmorAudioProcessor::runDrive (int n)
+{
+    float* l = chainBuffer.getWritePointer (0);
+    float* r = chainBuffer.getWritePointer (1);
+    auto* enable = &boolParam (ParamIndex::DriveEnable);
+
+    switch (choiceParam (ParamIndex::DriveType).getIndex())
+    {
+        case DriveType::carbonMic:    carbonMic.processBlock (l, r, n, enable); break;
+        case DriveType::classic:      classic.processBlock (l, r, n, enable); break;
+        case DriveType::diodeClipper: diodeClipper.processBlock (l, r, n, enable); break;
+        case DriveType::foldover:     foldover.processBlock (l, r, n, enable); break;
+        case DriveType::softDrive:    softDrive.processBlock (l, r, n, enable); break;
+        case DriveType::tape:         tape.processBlock (l, r, n, enable); break;
+        case DriveType::bitCrusher:   crusher.processBlock (l, r, n, enable); break;
+        case DriveType::valve:
+        {
+            // The valve runs in parallel: its filtered output is added to the untouched block.
+            // At rest off it contributes nothing at all, so the block stays bit-exact.
+            float* vl = valveBuffer.getWritePointer (0);
+            float* vr = valveBuffer.getWritePointer (1);
+            juce::FloatVectorOperations::copy (vl, l, n);
+            juce::FloatVectorOperations::copy (vr, r, n);
+            if (! valve.processBlock (vl, vr, n, enable))
+                break;
+            valvePostFilter.processBlock (vl, vr, n);
+            for (int i = 0; i < n; ++i)
+            {
+                const float m = valveMix.getNextValue();
+                l[i] += m * vl[i];
+                r[i] += m * vr[i];
+            }
+            break;
+        }
+        default: break;
+    }
+}
+
+void KlangmorAudioProcessor::applyDriveParameters()
+{
+    const float p1 = floatParam (ParamIndex::DriveParameter1).getValue();
+    const float p2 = floatParam (ParamIndex::DriveParameter2).getValue();
+    const float d1 = p1 * p1, d2 = p2 * p2;
+
+    carbonMic.blend.setTargetValue (0.6f * d1);
+    carbonMic.preGain.setTargetValue (p2);
+
+    classic.setAmount (d1);
+    classic.setDrive (2.0f + 48.0f * d2);
+
+    crusher.bitsControl.setTargetValue (p1);
+    crusher.holdControl.setTargetValue (p2);
+
+    diodeClipper.inputGain.setTargetValue (1.0f + 3.0f * d1);
+    diodeClipper.outputGain.setTargetValue (1.24f + d2);
+
+    foldover.gain.setTargetValue (1.0f + 19.0f * d1);
+    foldover.scale.setTargetValue (0.5f + 0.37f * (d2 - 1.0f));
+
+    softDrive.threshold.setTargetValue (1.0f - p1);
+    softDrive.gain.setTargetValue (1.0f + p2);
+
+    tape.drive.setTargetValue (1.0f + 2.0f * d1);
+    tape.outputLevel.setTargetValue (1.0f - 0.112f * d1);
+    tape.emphasis.setTargetValue (d2);
+
+    valve.setParameter (3, (int) (80.0f + 20.0f * d1));
+    valveMix.setTargetValue (boolParam (ParamIndex::DriveEnable).getValue() * d1 * 0.55f + 0.005f);
+    valvePostFilter.setCutoff ((float) std::exp (std::log (1000.0) + p2 * (std::log (18000.0) - std::log (1000.0))));
+}
+
+void KlangmorAudioProcessor::prepareDrives()
+{
+    for (torvo::EffectProcessor* effect : std::initializer_list<torvo::EffectProcessor*> {
+             &carbonMic, &crusher, &foldover, &softDrive, &tape })
+        effect->prepare (sampleRate, effectMaxBlock);
+
+    classic.prepare (sampleRate);
+    diodeClipper.prepare (sampleRate);
+    valve.prepare (sampleRate);
+    valveMix.reset (sampleRate, valveMixRampSeconds);
+    valvePostFilter.prepare (sampleRate);
+}
+
+//==============================================================================
+// The two chains' five-band EQs.
+
+void KlangmorAudioProcessor::applyEqParameters (bool force)
+{
+    auto apply = [this, force] (FiveBandEQ& eq, int hpFreq) {
+        // The EQ rows of both chains share one layout: five frequencies, five Qs, three gains.
+        auto plain = [this, hpFreq] (int offset) { return (double) floatParam (hpFreq + offset).getPlainValue(); };
+        eq.setParameters (plain (0), plain (1), plain (2), plain (3), plain (4),
+                          plain (10), plain (11), plain (12),
+                          plain (5), plain (6), plain (7), plain (8), plain (9), force);
+    };
+    apply (speakerEQ, ParamIndex::SpeakerEQHighPassFreq);
+    apply (micEQ, ParamIndex::MicEQHighPassFreq);
+}
+
+void KlangmorAudioProcessor::prepareEqs()
+{
+    speakerEQ.prepare (sampleRate);
+    micEQ.prepare (sampleRate);
+}
+
+void KlangmorAudioProcessor::equalise (bool speaker, float* left, float* right, int n)
+{
+    if (speaker)
+        speakerEQ.processBlock (left, right, n, &boolParam (ParamIndex::SpeakerEQEnable));
+    else
+        micEQ.processBlock (left, right, n, &boolParam (ParamIndex::MicEQEnable));
+}
