@@ -38,6 +38,7 @@ KlangmorAudioProcessor::KlangmorAudioProcessor()
     valve.loadDefaults();
 
     createParameters();
+    loadInitPreset();
     startTimer (0, timerIntervalMs);
     suspendProcessing (false);
 }

@@ -73,9 +73,21 @@ public:
     void updateSpeakerIRPitch();
     void updateMicIRPitch();
 
-    // Snapshot recall requested by the "Snapshot" parameter; filled in by the state code.
+    // State element, snapshots, clipboard and presets. Message thread, or the host's thread for
+    // the state block.
+    std::unique_ptr<juce::XmlElement> createStateXml();
+    void applyStateXml (const juce::XmlElement* element, bool fromPresetFile);
     void recallSnapshot (int slot);
     void storeSnapshot (int slot);
+    juce::String getStateText();                      // the clipboard text
+    void applyStateText (const juce::String& text);   // a pasted text
+    void copyStateToClipboard();
+    void pasteStateFromClipboard();
+    void updateMixFromWetDry();
+    void loadPresetFile (const juce::String& path);
+    void loadInitPreset();
+    juce::Result savePresetFile (const juce::String& path);
+    static constexpr const char* presetMarker = "KlangmorHvp";
 
     //==============================================================================
     // Routing and settings shared with the audio thread; written on the message thread and read
@@ -168,6 +180,14 @@ private:
     StateVariableFilter filterStages[2];
     bool fourPole = false;
     StereoDelayLine dryDelay { maxDelaySamples };
+
+    // A snapshot recall asked for off the message thread waits here for the timer; -1 when none.
+    std::atomic<int> pendingSnapshot { -1 };
+    // Loads the models the restored state names, through the model-change machinery.
+    void restoreModelsFromParameters();
+    // The noise player's part of a restore.
+    void forgetNoiseSample();
+    void restoreNoisePlayerRamps();
 
     std::atomic<int> silentTicks { 0 };
     int reportedLatency = 0;

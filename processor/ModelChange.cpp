@@ -1,6 +1,11 @@
 #include "processor/KlangmorAudioProcessor.h"
 
-void KlangmorAudioProcessor::timerCallback (int) {}
+void KlangmorAudioProcessor::timerCallback (int)
+{
+    const int slot = pendingSnapshot.exchange (-1);
+    if (slot >= 0)
+        recallSnapshot (slot);
+}
 juce::StringArray KlangmorAudioProcessor::speakerModelNames() const { return {}; }
 juce::StringArray KlangmorAudioProcessor::micModelNames() const { return {}; }
 juce::StringArray KlangmorAudioProcessor::noiseChoiceTexts() const

@@ -16,3 +16,6 @@ void KlangmorAudioProcessor::resetConvolution() {}
 float KlangmorAudioProcessor::modelGain (bool, int) const { return 1.0f; }
 void KlangmorAudioProcessor::updateSpeakerIRPitch() {}
 void KlangmorAudioProcessor::updateMicIRPitch() {}
+void KlangmorAudioProcessor::restoreModelsFromParameters() {}
+void KlangmorAudioProcessor::forgetNoiseSample() {}
+void KlangmorAudioProcessor::restoreNoisePlayerRamps() {}

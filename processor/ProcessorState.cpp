@@ -1,6 +1,309 @@
 #include "processor/KlangmorAudioProcessor.h"
 
-void KlangmorAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
-void KlangmorAudioProcessor::setStateInformation (const void*, int) {}
-void KlangmorAudioProcessor::recallSnapshot (int) {}
-void KlangmorAudioProcessor::storeSnapshot (int) {}
+#include "processor/GlobalSettings.h"
+
+// The state element and the four ways it travels: the host's state block, snapshots, the
+// clipboard and preset files. Everything read here is outside input: it is parsed without
+// following any declaration, every number is checked, and the routing is only taken when it is a
+// real ordering of the six modules.
+
+namespace
+{
+const juce::String stateTag = juce::String (TorvoProcessor::productName) + "_SETTINGS";
+constexpr const char* versionText = "1.3.2";
+constexpr int presetMarkerWindowBytes = 4096;
+
+std::unique_ptr<juce::XmlElement> parseUntrusted (const juce::String& text)
+{
+    return torvo::parseSettingsText (text);
+}
+
+juce::String joinSlots (const juce::StringArray& list) { return list.joinIntoString ("|"); }
+
+juce::StringArray splitSlots (const juce::String& text)
+{
+    juce::StringArray list;
+    if (text.isNotEmpty())
+        list.addTokens (text, "|", {});
+    return list;
+}
+
+juce::String elementToText (const juce::XmlElement& element)
+{
+    // The default text format: the declaration, lines wrapped at 60 characters, CR LF line ends.
+    return element.toString();
+}
+} // namespace
+
+std::unique_ptr<juce::XmlElement> KlangmorAudioProcessor::createStateXml()
+{
+    auto xml = std::make_unique<juce::XmlElement> (stateTag);
+    for (int i = 0; i < ParamIndex::count; ++i)
+    {
+        if (i == ParamIndex::Snapshot)
+            continue;
+        auto* p = parameterList[(size_t) i];
+        if (auto* choice = dynamic_cast<torvo::TorvoParameterChoice*> (p))
+            xml->setAttribute (p->getParameterID(), choice->getCurrentValueAsText());
+        else
+            xml->setAttribute (p->getParameterID(), (double) p->getValue());
+    }
+    xml->setAttribute ("InputIndex", inputIndex.load());
+    xml->setAttribute ("InputLocked", inputLocked.load() ? 1 : 0);
+    for (int i = 0; i < 6; ++i)
+        xml->setAttribute ("Module" + juce::String (i), moduleOrder[(size_t) i].load());
+    xml->setAttribute ("Version", versionText);
+    return xml;
+}
+
+void KlangmorAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
+{
+    auto xml = createStateXml();
+    xml->setAttribute ("ParameterLock", lockedParametersText);
+    xml->setAttribute ("Snapshot", snapshotsText);
+    xml->setAttribute ("Preset", presetName);
+    copyXmlToBinary (*xml, destination);
+}
+
+void KlangmorAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    // JUCE's block layout: magic, text length, UTF-8 text, terminating zero.
+    constexpr juce::uint32 magic = 0x21324356;
+    if (data == nullptr || sizeInBytes < 9 || juce::ByteOrder::littleEndianInt (data) != magic)
+        return;
+    const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    if (length <= 0)
+        return;
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (data) + 8, juce::jmin (sizeInBytes - 8, length));
+    auto xml = parseUntrusted (text);
+    if (xml == nullptr)
+        return;
+
+    lockedParametersText = xml->getStringAttribute ("ParameterLock");
+    lockedParameters = splitSlots (lockedParametersText);
+    snapshotsText = xml->getStringAttribute ("Snapshot");
+    snapshots = splitSlots (snapshotsText);
+    padSnapshotSlots();
+    presetName = xml->getStringAttribute ("Preset");
+
+    applyStateXml (xml.get(), false);
+    updateSpeakerIRPitch();
+    updateMicIRPitch();
+    restoreNoisePlayerRamps();
+}
+
+void KlangmorAudioProcessor::applyStateXml (const juce::XmlElement* element, bool fromPresetFile)
+{
+    if (element != nullptr && element->getTagName().equalsIgnoreCase (stateTag))
+    {
+        forgetNoiseSample();
+
+        for (int i = 0; i < ParamIndex::count; ++i)
+        {
+            auto* p = parameterList[(size_t) i];
+            const auto name = p->getName (1024);
+            if (name == "Snapshot")
+                continue;
+            if (fromPresetFile && (p->getParameterID() == "Bypass" || lockedParameters.contains (name)))
+                continue;
+
+            float value = 0.0f;
+            if (dynamic_cast<torvo::TorvoParameterChoice*> (p) != nullptr)
+            {
+                auto text = element->getStringAttribute (p->getParameterID());
+                // Models renamed since older sessions were saved.
+                if (name.equalsIgnoreCase ("Mic Type") && text == "Toy Recorder")
+                    text = "Toy Mic 1";
+                if (name.equalsIgnoreCase ("Speaker Type") && text == "TV")
+                    text = "TV 1";
+                value = p->getValueForText (text);
+            }
+            else
+            {
+                const double fallback = p->getDefaultValue();
+                double v = torvo::parseFiniteNumber (element->getStringAttribute (p->getParameterID()), fallback);
+                if (dynamic_cast<torvo::TorvoParameterBool*> (p) != nullptr)
+                    v = juce::jlimit (0.0, 1.0, v);
+                value = (float) v;
+            }
+
+            p->beginChangeGesture();
+            p->setValueNotifyingHost (value);
+            p->endChangeGesture();
+        }
+
+        if (useMixControl.load() && ! element->hasAttribute ("Mix"))
+            updateMixFromWetDry();
+
+        // The routing is taken only when it names each module once and the input enters before
+        // one of them; anything else would silence or skip modules, so the default order stands.
+        int order[6];
+        bool seen[6] = {};
+        bool valid = true;
+        for (int i = 0; i < 6; ++i)
+        {
+            const double v = torvo::parseFiniteNumber (element->getStringAttribute ("Module" + juce::String (i)), (double) i);
+            order[i] = (int) v;
+            if (v != (double) order[i] || order[i] < 0 || order[i] > 5 || seen[order[i]])
+                valid = false;
+            else
+                seen[order[i]] = true;
+        }
+        const double input = torvo::parseFiniteNumber (element->getStringAttribute ("InputIndex"), 0.0);
+        const int inputModule = (int) input;
+        if (input != (double) inputModule || inputModule < 0 || inputModule > 5)
+            valid = false;
+
+        for (int i = 0; i < 6; ++i)
+            moduleOrder[(size_t) i].store (valid ? order[i] : i);
+        inputIndex.store (valid ? inputModule : 0);
+        const double locked = torvo::parseFiniteNumber (element->getStringAttribute ("InputLocked"), 0.0);
+        inputLocked.store (juce::jlimit (0.0, 1.0, locked) >= 0.5);
+
+        if (! fromPresetFile)
+            restoreModelsFromParameters();
+    }
+
+    // Without audio the parameters-changed flag would wait for the next block; the DSP takes the
+    // values now. While audio runs, the audio thread applies them at its next block instead.
+    parametersChanged.store (true);
+    if (silentTicks.load() > 2)
+        updateDspParameters();
+}
+
+juce::String KlangmorAudioProcessor::getStateText()
+{
+    return elementToText (*createStateXml());
+}
+
+void KlangmorAudioProcessor::applyStateText (const juce::String& text)
+{
+    auto xml = parseUntrusted (text);
+    applyStateXml (xml.get(), false);
+}
+
+void KlangmorAudioProcessor::copyStateToClipboard()
+{
+    juce::SystemClipboard::copyTextToClipboard (getStateText());
+}
+
+void KlangmorAudioProcessor::pasteStateFromClipboard()
+{
+    applyStateText (juce::SystemClipboard::getTextFromClipboard());
+}
+
+void KlangmorAudioProcessor::storeSnapshot (int slot)
+{
+    if (slot < 0)
+        return;
+    const auto utf8 = getStateText().toUTF8();
+    const auto encoded = juce::Base64::toBase64 (utf8.getAddress(), utf8.sizeInBytes() - 1);
+    while (snapshots.size() <= slot)
+        snapshots.add ("0");
+    snapshots.set (slot, encoded);
+    padSnapshotSlots();
+    snapshotsText = joinSlots (snapshots);
+}
+
+void KlangmorAudioProcessor::recallSnapshot (int slot)
+{
+    // Decoding XML and loading impulse responses would stall the audio; a recall asked for on any
+    // other thread (host automation of "Snapshot") waits for the message thread's timer.
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+    {
+        pendingSnapshot.store (slot);
+        return;
+    }
+
+    const auto slotText = snapshots[slot];
+    if (slotText == "0")
+        return;
+
+    juce::MemoryOutputStream decoded;
+    juce::String text;
+    if (juce::Base64::convertFromBase64 (decoded, slotText))
+        text = decoded.toUTF8();
+
+    applyStateText (text);
+    currentSnapshot = slot;
+}
+
+void KlangmorAudioProcessor::updateMixFromWetDry()
+{
+    float w = juce::jlimit (0.0f, 1.0f, 2.0f * floatParam (ParamIndex::Wet).getValue());
+    float d = juce::jlimit (0.0f, 1.0f, 2.0f * floatParam (ParamIndex::Dry).getValue());
+    if (d == 0.0f)
+        w = 1.0f;
+    if (w == 0.0f)
+        d = 1.0f;
+    const float mix = w > d ? w - d / 2.0f : (w < d ? 1.0f - (d - w / 2.0f) : 0.5f);
+
+    auto* p = parameterList[ParamIndex::Mix];
+    p->beginChangeGesture();
+    p->setValueNotifyingHost (mix);
+    p->endChangeGesture();
+}
+
+//==============================================================================
+void KlangmorAudioProcessor::loadPresetFile (const juce::String& path)
+{
+    // The header shows presetName as the current preset, so it only changes when the file really
+    // was a preset; a failed load leaves the previous name in place.
+    const juce::File file (path);
+    if (! file.existsAsFile() || file.getSize() <= 0)
+        return;
+
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
+        return;
+    juce::HeapBlock<char> head ((size_t) presetMarkerWindowBytes + 1, true);
+    const auto got = in.read (head.get(), presetMarkerWindowBytes);
+    if (got <= 0 || ! juce::String::fromUTF8 (head.get(), (int) std::strlen (head.get())).contains (presetMarker))
+        return;
+
+    auto xml = parseUntrusted (file.loadFileAsString());
+    if (xml != nullptr && xml->getTagName().equalsIgnoreCase (stateTag))
+        presetName = path;
+    applyStateXml (xml.get(), true);
+}
+
+juce::Result KlangmorAudioProcessor::savePresetFile (const juce::String& path)
+{
+    auto xml = createStateXml();
+    // The marker rides in a comment right after the declaration, inside the first 4096 bytes.
+    const auto text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!-- " + juce::String (presetMarker) + " -->\r\n"
+                      + xml->toString (juce::XmlElement::TextFormat().withoutHeader());
+
+    const juce::File file (path);
+    if (! file.getParentDirectory().createDirectory())
+        return juce::Result::fail ("The folder for " + file.getFullPathName() + " could not be created.");
+    juce::TemporaryFile temp (file);
+    if (! temp.getFile().replaceWithText (text, false, false, "\r\n") || ! temp.overwriteTargetFileWithTemporary())
+        return juce::Result::fail ("The preset could not be written to " + file.getFullPathName() + ".");
+    return juce::Result::ok();
+}
+
+void KlangmorAudioProcessor::loadInitPreset()
+{
+    const auto file = globalSettings.getPresetsFolder().getChildFile ("Init.hvp");
+    if (! file.existsAsFile())
+    {
+        for (auto* p : parameterList)
+            p->setValueNotifyingHost (p->getDefaultValue());
+        return;
+    }
+
+    loadPresetFile (file.getFullPathName());
+    for (int i = 0; i < ParamIndex::count; ++i)
+    {
+        if (i == ParamIndex::Snapshot)
+            continue;
+        auto* p = parameterList[(size_t) i];
+        if (auto* f = dynamic_cast<torvo::TorvoParameterFloat*> (p))
+            f->setDefaultPlainValue (f->getPlainValue());
+        else if (auto* b = dynamic_cast<torvo::TorvoParameterBool*> (p))
+            b->setDefaultPlainValue (b->getValue());
+        else if (auto* c = dynamic_cast<torvo::TorvoParameterChoice*> (p))
+            c->setDefaultPlainValue (c->getPlainValue());
+    }
+}

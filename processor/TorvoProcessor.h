@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "dsp/FadeRamp.h"
+#include "processor/GlobalSettings.h"
 
 // Framework base of the plug-in processor: bypass state, preset name, editor settings, locked
 // parameters, snapshots, rates and the work buffers shared by the chain.
@@ -49,4 +50,6 @@ public:
 
     static constexpr const char* productName = "Klangmor";
     static constexpr const char* makerName = "Halvorn";
+
+    torvo::GlobalSettings globalSettings { productName, makerName };
 };
