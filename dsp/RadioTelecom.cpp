@@ -1,9 +1,16 @@
 #include "dsp/RadioTelecom.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace torvo
 {
+namespace
+{
+const float logDarkestTone = std::log (TelecomDrive::darkestToneHz);
+const float logToneRange = std::log (TelecomDrive::brightestToneHz) - logDarkestTone;
+const float curveNorm = std::log (1.0f + TelecomDrive::mu);
+} // namespace
 
 RadioGate::RadioGate()
 {
@@ -33,6 +40,47 @@ void RadioGate::setThresholdDb (float thresholdDb)
 void RadioGate::setReleaseMs (float releaseMs)
 {
     gate.setRelease (releaseMs);
+}
+
+//==============================================================================
+TelecomDrive::TelecomDrive()
+{
+    highPass.setType (StateVariableFilter::highPass);
+    highPass.setCutoff (std::min (highPass.cutoffLimit, highPassHz));
+    lowPass.setType (StateVariableFilter::lowPass);
+    lowPass.setCutoff (std::min (lowPass.cutoffLimit, initialLowPassHz));
+}
+
+void TelecomDrive::prepare (double sampleRate, double)
+{
+    const double rate = sampleRate > 0.0 ? sampleRate : 44100.0;
+    driveSmoother.reset (rate);
+    toneSmoother.reset (rate);
+    highPass.prepare (rate);
+    lowPass.prepare (rate);
+    lowPass.setCutoff (toneFrequency (toneSmoother.targetValue));
+}
+
+float TelecomDrive::toneFrequency (float tone) const noexcept
+{
+    const float hz = std::exp (logDarkestTone + logToneRange * tone);
+    return hz < 1.0f ? 1.0f : std::min (hz, lowPass.cutoffLimit);
+}
+
+void TelecomDrive::processSample (float* left, float* right)
+{
+    if (toneSmoother.isRamping())
+        lowPass.setCutoff (toneFrequency (toneSmoother.getNextValue()));
+
+    const float drive = driveSmoother.getNextValue();
+
+    const float x0 = *left, x1 = *right;
+    const float u0 = drive * std::log (1.0f + mu * std::abs (x0)) / curveNorm;
+    const float u1 = drive * std::log (1.0f + mu * std::abs (x1)) / curveNorm;
+
+    // Channel 0 advances both filters' ramps; channel 1 reuses this sample's coefficients.
+    *left = lowPass.processSampleSmoothed (highPass.processSampleSmoothed (u0, 0), 0) + (1.0f - drive) * x0;
+    *right = lowPass.processSampleSmoothed (highPass.processSampleSmoothed (u1, 1), 1) + (1.0f - drive) * x1;
 }
 
 } // namespace torvo

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "dsp/EffectProcessor.h"
+#include "dsp/LinearSmoother.h"
+#include "dsp/StateVariableFilter.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -34,6 +36,39 @@ public:
 
 private:
     juce::dsp::NoiseGate<float> gate;
+};
+
+// Drive type "Telecom": the magnitude through a μ-law curve (a full-wave rectification with
+// compression, so the fundamental gives way to its even harmonics), then a 1 kHz high-pass that
+// removes the offset and a 500 Hz .. 10 kHz low-pass for brightness. The input is mixed back by
+// 1 − drive, so drive 0 is the untouched input.
+// Threads: construction on the processor's owner thread; prepare on the host's preparation thread
+// with processing stopped; the setters and processSample on the audio thread.
+class TelecomDrive : public EffectProcessor
+{
+public:
+    static constexpr float mu = 255.0f;
+    static constexpr float highPassHz = 1000.0f;
+    static constexpr float initialLowPassHz = 4000.0f;
+    static constexpr float darkestToneHz = 500.0f;
+    static constexpr float brightestToneHz = 10000.0f;
+
+    TelecomDrive();
+
+    void prepare (double sampleRate, double maximumBlockSize) override;
+    void processSample (float* left, float* right) override;
+
+    // The processor gives d1 and d2.
+    void setDrive (float drive) noexcept { driveSmoother.setTargetValue (drive); }
+    void setTone (float tone) noexcept { toneSmoother.setTargetValue (tone); }
+
+private:
+    float toneFrequency (float tone) const noexcept;
+
+    LinearSmoother driveSmoother;
+    LinearSmoother toneSmoother;
+    StateVariableFilter highPass;
+    StateVariableFilter lowPass;
 };
 
 } // namespace torvo

@@ -67,3 +67,75 @@ TEST (RadioGate, ClampsItsOutputToTwo)
         EXPECT_LE (std::abs (r), 2.0f);
     }
 }
+
+namespace
+{
+// Magnitude of one frequency in a block, by correlation.
+double magnitudeAt (const std::vector<float>& x, double hz, double sampleRate)
+{
+    double re = 0.0, im = 0.0;
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        const double phase = 2.0 * juce::MathConstants<double>::pi * hz * (double) i / sampleRate;
+        re += x[i] * std::cos (phase);
+        im += x[i] * std::sin (phase);
+    }
+    return 2.0 * std::sqrt (re * re + im * im) / (double) x.size();
+}
+
+// Telecom at drive d1, tone d2, prepared after the settings so nothing ramps.
+void setUpTelecom (torvo::TelecomDrive& telecom, float d1, float d2)
+{
+    telecom.setDrive (d1);
+    telecom.setTone (d2);
+    telecom.prepare (rate, 4096.0);
+}
+} // namespace
+
+TEST (TelecomDrive, FullDriveRectifiesBothHalfWaves)
+{
+    torvo::TelecomDrive telecom;
+    setUpTelecom (telecom, 1.0f, 1.0f);
+    // 32 samples per period, above the high-pass: no alias of an even harmonic can land on the
+    // fundamental, so whatever shows there would be a real odd-symmetric leftover.
+    const double hz = rate / 32.0;
+    const int settle = 32 * 200, n = settle + 32 * 600;
+    std::vector<float> out;
+    for (int i = 0; i < n; ++i)
+    {
+        const float x = 0.8f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * hz * i / rate);
+        float l = x, r = -x;
+        telecom.processSample (&l, &r);
+        ASSERT_EQ (l, r) << i; // the curve sees only the magnitude
+        if (i >= settle)
+            out.push_back (l);
+    }
+    const double fundamental = magnitudeAt (out, hz, rate);
+    const double second = magnitudeAt (out, 2.0 * hz, rate);
+    EXPECT_GT (second, 0.05);
+    EXPECT_LT (fundamental, 1.0e-3 * second);
+}
+
+TEST (TelecomDrive, DarkestToneLeavesAThinBand)
+{
+    // Tone 0 puts a 500 Hz low-pass under the 1 kHz high-pass; tone 1 opens it to 10 kHz.
+    juce::Random noise (42);
+    std::vector<float> input ((size_t) rate);
+    for (auto& x : input)
+        x = noise.nextFloat() * 2.0f - 1.0f;
+
+    double power[2] = {};
+    for (int tone = 0; tone < 2; ++tone)
+    {
+        torvo::TelecomDrive telecom;
+        setUpTelecom (telecom, 1.0f, (float) tone);
+        for (size_t i = 0; i < input.size(); ++i)
+        {
+            float l = input[i], r = input[i];
+            telecom.processSample (&l, &r);
+            if (i > input.size() / 10)
+                power[tone] += (double) l * l;
+        }
+    }
+    EXPECT_LT (power[0], 0.1 * power[1]);
+}
