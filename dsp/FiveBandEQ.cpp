@@ -87,25 +87,57 @@ void FiveBandEQ::snapToTargets() noexcept
     updateCoefficients();
 }
 
-void FiveBandEQ::updateCoefficients() noexcept
+namespace
 {
+// The settings each band is designed from.
+struct BandSettings { FiveBandEQ::Setting frequency, q, gain; bool hasGain; };
+constexpr BandSettings bandSettings[FiveBandEQ::numBands] = {
+    { FiveBandEQ::highPassFreq, FiveBandEQ::highPassQ, FiveBandEQ::highPassQ, false },
+    { FiveBandEQ::band1Freq, FiveBandEQ::band1Q, FiveBandEQ::band1Gain, true },
+    { FiveBandEQ::band2Freq, FiveBandEQ::band2Q, FiveBandEQ::band2Gain, true },
+    { FiveBandEQ::band3Freq, FiveBandEQ::band3Q, FiveBandEQ::band3Gain, true },
+    { FiveBandEQ::lowPassFreq, FiveBandEQ::lowPassQ, FiveBandEQ::lowPassQ, false },
+};
+} // namespace
+
+void FiveBandEQ::designBand (size_t band, const std::array<double, numSettings>& v) noexcept
+{
+    const auto& b = bandSettings[band];
+    const double hz = v[(size_t) b.frequency], q = v[(size_t) b.q];
+
+    if (band == highPassBand)
+        coefficients[band] = juce::IIRCoefficients::makeHighPass (sampleRate, hz, q);
+    else if (band == lowPassBand)
+        coefficients[band] = juce::IIRCoefficients::makeLowPass (sampleRate, hz, q);
+    else
+        coefficients[band] = juce::IIRCoefficients::makePeakFilter (sampleRate, hz, q, std::pow (10.0, v[(size_t) b.gain] / 20.0));
+
+    filters[2 * band].setCoefficients (coefficients[band]);
+    filters[2 * band + 1].setCoefficients (coefficients[band]);
+}
+
+void FiveBandEQ::advanceAndDesign (bool allBands) noexcept
+{
+    std::array<bool, numSettings> moving;
     std::array<double, numSettings> v;
     for (size_t i = 0; i < smoothers.size(); ++i)
+    {
+        moving[i] = smoothers[i].isRamping();
         v[i] = (double) smoothers[i].getNextValue();
-
-    auto gainFactor = [] (double db) { return std::pow (10.0, db / 20.0); };
-
-    coefficients[highPassBand] = juce::IIRCoefficients::makeHighPass (sampleRate, v[highPassFreq], v[highPassQ]);
-    coefficients[peak1Band] = juce::IIRCoefficients::makePeakFilter (sampleRate, v[band1Freq], v[band1Q], gainFactor (v[band1Gain]));
-    coefficients[peak2Band] = juce::IIRCoefficients::makePeakFilter (sampleRate, v[band2Freq], v[band2Q], gainFactor (v[band2Gain]));
-    coefficients[peak3Band] = juce::IIRCoefficients::makePeakFilter (sampleRate, v[band3Freq], v[band3Q], gainFactor (v[band3Gain]));
-    coefficients[lowPassBand] = juce::IIRCoefficients::makeLowPass (sampleRate, v[lowPassFreq], v[lowPassQ]);
+    }
 
     for (size_t band = 0; band < numBands; ++band)
     {
-        filters[2 * band].setCoefficients (coefficients[band]);
-        filters[2 * band + 1].setCoefficients (coefficients[band]);
+        const auto& b = bandSettings[band];
+        // A band whose settings rest would come out with the very same coefficients.
+        if (allBands || moving[(size_t) b.frequency] || moving[(size_t) b.q] || (b.hasGain && moving[(size_t) b.gain]))
+            designBand (band, v);
     }
+}
+
+void FiveBandEQ::updateCoefficients() noexcept
+{
+    advanceAndDesign (true);
 }
 
 bool FiveBandEQ::anyRamping() const noexcept
@@ -133,7 +165,7 @@ bool FiveBandEQ::lowPassInUse() const noexcept
 void FiveBandEQ::processSample (float* left, float* right) noexcept
 {
     if (anyRamping())
-        updateCoefficients();
+        advanceAndDesign (false);
 
     const bool highPass = highPassInUse();
     const bool lowPass = lowPassInUse();

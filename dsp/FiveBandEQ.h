@@ -52,6 +52,7 @@ public:
                         double hpQ, double b1Q, double b2Q, double b3Q, double lpQ, bool force) noexcept;
 
     void snapToTargets() noexcept;
+    // Advances every setting one step and redesigns all five bands.
     void updateCoefficients() noexcept;
 
     void processSample (float* left, float* right) noexcept;
@@ -64,6 +65,9 @@ public:
 
 private:
     bool anyRamping() const noexcept;
+    // Advances every setting one step and redesigns the bands that moved, or all of them.
+    void advanceAndDesign (bool allBands) noexcept;
+    void designBand (size_t band, const std::array<double, numSettings>& values) noexcept;
     bool highPassInUse() const noexcept;
     bool lowPassInUse() const noexcept;
 
