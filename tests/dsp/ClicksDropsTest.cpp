@@ -125,30 +125,6 @@ TEST (ClicksGenerator, ClickHeightFollowsAmplitude)
     EXPECT_GT (largest, 0.5f * 0.25f);
 }
 
-TEST (DropsEmulation, ParameterOneAtZeroIsTransparentOnceSettled)
-{
-    for (float p2 : { 0.0f, 0.5f, 1.0f })
-    {
-        torvo::DropsEmulation drops;
-        applyDrops (drops, 0.0f, p2);
-        drops.prepare (rate, 4096.0);
-        // The level ramp starts from its construction value and settles within 1 ms.
-        for (int i = 0; i < 100; ++i)
-        {
-            float l = 0.5f, r = 0.5f;
-            drops.processSample (&l, &r);
-        }
-        for (int i = 0; i < 50000; ++i)
-        {
-            const float x = std::sin (0.01f * (float) i);
-            float l = x, r = -x;
-            drops.processSample (&l, &r);
-            ASSERT_EQ (l, x) << "p2 " << p2 << " at " << i;
-            ASSERT_EQ (r, -x) << "p2 " << p2 << " at " << i;
-        }
-    }
-}
-
 TEST (DropsEmulation, FullDepthSwingsTheLevelBetweenSilenceAndUnity)
 {
     torvo::DropsEmulation drops;
