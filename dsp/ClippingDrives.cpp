@@ -4,6 +4,7 @@
 #include "dsp/FastTanh.h"
 #include "processor/TorvoParameters.h"
 
+#include <algorithm>
 #include <cmath>
 
 //==============================================================================
@@ -82,41 +83,76 @@ void DiodeClipper::reset() noexcept
     integratorLeft = integratorRight = 0.0f;
 }
 
-float DiodeClipper::solveChannel (float x, float gainIn, float& y, float& s) const noexcept
+namespace
+{
+    // One Newton step on y + K·sinh(y/nVt) − v = 0.
+    struct DiodeNewton
+    {
+        float K, slope, inverseNVt;
+
+        float step (float y, float v) const noexcept
+        {
+            // sinh and cosh from one exponential of |w| in double (sinh is odd, cosh even):
+            // double keeps e^w − e^−w exact to float precision near 0, where it would cancel.
+            // Beyond 80 the exponential would overflow; |y| never gets near 4, where that starts.
+            const float w = y * inverseNVt;
+            const double e = std::exp (std::min ((double) std::abs (w), 80.0));
+            const double inverse = 1.0 / e;
+            const float sinhW = std::copysign ((float) (0.5 * (e - inverse)), w);
+            const float coshW = (float) (0.5 * (e + inverse));
+            const float f = y + K * sinhW - v;
+            const float df = 1.0f + slope * coshW;
+            return y - f / df;
+        }
+    };
+}
+
+float DiodeClipper::driveIntegrator (float x, float gainIn, float s) const noexcept
 {
     // A NaN or infinity would stay in y and s for good; the network sees silence instead.
     if (! std::isfinite (x))
         x = 0.0f;
 
-    const float G = integratorGain;
-    const float nVt = emissionCoefficient * thermalVoltage;
-    const float K = 2.0f * G * resistanceOhms * saturationCurrent;
-    const float slope = K / nVt;
-
     const float drivenInput = (float) fastTanh ((double) gainIn * (double) x);
-    const float v = s + G * (drivenInput - s);
-
-    float out = y;
-    const int count = (int) iterations;
-    for (int i = 0; i < count; ++i)
-    {
-        const float w = out / nVt;
-        const float f = out + K * std::sinh (w) - v;
-        const float df = 1.0f + slope * std::cosh (w);
-        out -= f / df;
-    }
-
-    y = out;
-    s = 2.0f * out - s;
-    return out;
+    return s + integratorGain * (drivenInput - s);
 }
 
 void DiodeClipper::processFrame (float* left, float* right) noexcept
 {
     const float gi = inputGain.getNextValue();
     const float go = outputGain.getNextValue();
-    *left = solveChannel (*left, gi, outLeft, integratorLeft) * go;
-    *right = solveChannel (*right, gi, outRight, integratorRight) * go;
+
+    const float vLeft = driveIntegrator (*left, gi, integratorLeft);
+    const float vRight = driveIntegrator (*right, gi, integratorRight);
+
+    const float nVt = emissionCoefficient * thermalVoltage;
+    const float K = 2.0f * integratorGain * resistanceOhms * saturationCurrent;
+    const DiodeNewton newton { K, K / nVt, 1.0f / nVt };
+
+    // Both channels are solved side by side: two independent chains keep the processor busy
+    // while each waits on its exponential and division. Each starts from its previous output.
+    // Once a step no longer moves y, every further step would repeat the same arithmetic on the
+    // same y, so stopping when neither channel moves gives exactly the full count's answer.
+    float yLeft = outLeft, yRight = outRight;
+    const int count = (int) iterations;
+    for (int i = 0; i < count; ++i)
+    {
+        const float nextLeft = newton.step (yLeft, vLeft);
+        const float nextRight = newton.step (yRight, vRight);
+        const bool moved = nextLeft != yLeft || nextRight != yRight;
+        yLeft = nextLeft;
+        yRight = nextRight;
+        if (! moved)
+            break;
+    }
+
+    outLeft = yLeft;
+    outRight = yRight;
+    integratorLeft = 2.0f * yLeft - integratorLeft;
+    integratorRight = 2.0f * yRight - integratorRight;
+
+    *left = yLeft * go;
+    *right = yRight * go;
 }
 
 void DiodeClipper::process (float* left, float* right, int numSamples) noexcept

@@ -69,6 +69,7 @@ struct DiodeClipper
 
 private:
     void updateCoefficients() noexcept;
-    float solveChannel (float x, float gainIn, float& y, float& s) const noexcept;
+    // v: the integrator driven by the tanh of the input, the target the diodes pull against.
+    float driveIntegrator (float x, float gainIn, float s) const noexcept;
     void processFrame (float* left, float* right) noexcept;
 };

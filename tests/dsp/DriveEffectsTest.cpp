@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "dsp/ClippingDrives.h"
+#include "dsp/FastTanh.h"
 #include "dsp/TapeSaturation.h"
 #include "dsp/ValveDrive.h"
 #include "dsp/WaveshaperEffects.h"
@@ -257,4 +258,258 @@ TEST (DriveEffects, RestingOffIsBitExactAndProcessingResumesFromTheEarlierState)
                 EXPECT_TRUE (sameBits (a.left, b.left) && sameBits (a.right, b.right));
         }
     }
+}
+
+//==============================================================================
+TEST (DriveEffects, BitCrusherKeepsToItsGridAndHoldsEachTakenSample)
+{
+    // 2 bits: every output lies on one of the steps k/3 − 1.
+    {
+        auto drive = makePrepared (7, 1.0f, 0.0f);
+        EnableParameter enable (true);
+        Stereo s (1000, 0.0f);
+        for (int i = 0; i < s.size(); ++i)
+            s.left[(size_t) i] = s.right[(size_t) i] = -1.2f + 2.4f * (float) i / (float) s.size();
+        s.run (*drive, enable);
+        for (float y : s.left)
+        {
+            const float k = (y + 1.0f) * 3.0f;
+            EXPECT_NEAR (k, std::round (k), 1e-5f) << y;
+        }
+    }
+
+    // Hold 50: after a preparation the first 49 outputs are the cleared hold, the 50th is the 50th
+    // input, and it then repeats 50 times.
+    {
+        auto drive = makePrepared (7, 0.0f, 1.0f);
+        EnableParameter enable (true);
+        Stereo s (150, 0.0f);
+        for (int i = 0; i < s.size(); ++i)
+            s.left[(size_t) i] = s.right[(size_t) i] = 0.001f * (float) (i + 1);
+        const Stereo input = s;
+        s.run (*drive, enable);
+        for (int i = 0; i < 49; ++i)
+            ASSERT_EQ (s.left[(size_t) i], 0.0f) << i;
+        for (int i = 49; i < 150; ++i)
+            ASSERT_NEAR (s.left[(size_t) i], input.left[(size_t) (i - (i + 1) % 50)], 1e-6f) << i;
+    }
+}
+
+// Emphasis and de-emphasis cancel for small signals, leaving the slope of the curve at 0:
+// c1 times the slope of fastTanh, 1.1284 × 1.0043, about +1.09 dB at every frequency.
+TEST (DriveEffects, TapeIsFlatForSmallSignals)
+{
+    for (double hz : { 100.0, 1000.0, 1300.0, 5000.0 })
+    {
+        SCOPED_TRACE (hz);
+        auto drive = makePrepared (5, 0.0f, 0.0f);
+        EnableParameter enable (true);
+        Stereo s ((int) rate, 0.0f);
+        for (int i = 0; i < s.size(); ++i)
+            s.left[(size_t) i] = s.right[(size_t) i] = 0.01f * (float) std::sin (2.0 * M_PI * hz * i / rate);
+        const Stereo input = s;
+        s.run (*drive, enable);
+
+        double in = 0.0, out = 0.0;
+        for (int i = s.size() / 2; i < s.size(); ++i)
+        {
+            in += (double) input.left[(size_t) i] * input.left[(size_t) i];
+            out += (double) s.left[(size_t) i] * s.left[(size_t) i];
+        }
+        EXPECT_NEAR (10.0 * std::log10 (out / in), 1.09, 0.02);
+    }
+}
+
+TEST (DriveEffects, ValveStagesMatchTheirCurves)
+{
+    ValveDrive valve;
+    // The factory unit (drive 100, offset 69): almost linear above 0, flattened below.
+    const std::pair<float, float> curve[] = { { 0.0f, 0.0f }, { 1.0f, 0.933f }, { 3.0f, 2.93f },
+                                              { -1.0f, -0.472f }, { -3.0f, -0.526f } };
+    for (auto [x, y] : curve)
+        EXPECT_NEAR (valve.tubeCurve (x), y, 0.005f) << x;
+
+    // Odd harmonics only: P(0) = 0 keeps silence silent.
+    EXPECT_NEAR (valve.harmonicsPolynomial (1.0f), 0.2f, 1e-5f);
+    EXPECT_NEAR (valve.harmonicsPolynomial (-1.0f), -0.2f, 1e-5f);
+    EXPECT_EQ (valve.harmonicsPolynomial (0.0f), 0.0f);
+
+    EXPECT_NEAR (valve.getInputGain(), 2.1007f, 1e-4f);
+    EXPECT_NEAR (valve.getCurveDrive(), 4.4370f, 1e-4f);
+    valve.setParameter (ValveDrive::driveSetting, 80);
+    EXPECT_NEAR (valve.getInputGain(), 1.6887f, 1e-4f);
+    EXPECT_NEAR (valve.getCurveDrive(), 3.6496f, 1e-4f);
+
+    // Loading the defaults again keeps the tone band (a second set-up must not leave the filters
+    // wide open): the output is unchanged.
+    ValveDrive again;
+    again.setParameter (ValveDrive::driveSetting, 80);
+    again.loadDefaults();
+    Stereo a (2048, 5u), b (2048, 5u);
+    for (int i = 0; i < a.size(); ++i)
+    {
+        valve.processSample (&a.left[(size_t) i], &a.right[(size_t) i]);
+        again.processSample (&b.left[(size_t) i], &b.right[(size_t) i]);
+    }
+    EXPECT_TRUE (sameBits (a.left, b.left));
+
+    // Whatever goes in, the output stays within ±3.
+    Stereo loud (4096, 1.0e6f);
+    for (int i = 0; i < loud.size(); ++i)
+    {
+        loud.left[(size_t) i] *= (i % 7 < 3) ? -1.0f : 1.0f;
+        valve.processSample (&loud.left[(size_t) i], &loud.right[(size_t) i]);
+        ASSERT_LE (std::abs (loud.left[(size_t) i]), 3.0f);
+    }
+}
+
+// The valve plays beside the dry signal, so its share carries no dry copy: zero at rest off (and
+// the caller is told to add nothing), enable × processed while the enable ramps.
+TEST (DriveEffects, ValveShareFadesWithTheEnableAndIsEmptyWhenOff)
+{
+    ValveDrive valve, twin;
+    valve.prepare (rate);
+    twin.prepare (rate);
+    EnableParameter enable (false), alwaysOn (true);
+
+    Stereo off (256, 3u);
+    EXPECT_FALSE (valve.processBlock (off.left.data(), off.right.data(), off.size(), &enable.param));
+    for (float x : off.left)
+        ASSERT_EQ (x, 0.0f);
+
+    enable.set (true);
+    Stereo a (512, 4u), b (512, 4u);
+    EXPECT_TRUE (valve.processBlock (a.left.data(), a.right.data(), a.size(), &enable.param));
+    twin.processBlock (b.left.data(), b.right.data(), b.size(), &alwaysOn.param);
+    for (int i = 0; i < a.size(); ++i)
+    {
+        const float e = std::min (1.0f, (float) (i + 1) / 441.0f);
+        ASSERT_NEAR (a.left[(size_t) i], e * b.left[(size_t) i], 1e-5f * std::abs (b.left[(size_t) i])) << i;
+    }
+}
+
+// A NaN or infinity in the input must not stay in a filter or solver memory: the state moves as
+// for silence. reset returns the memories to a fresh unit's.
+TEST (DriveEffects, StatefulTypesShedBadInputAndResetToAFreshState)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    for (int type : { 2, 5, 6 })
+    {
+        SCOPED_TRACE (driveNames[type]);
+        auto poisoned = makePrepared (type, 0.6f, 0.5f);
+        auto clean = makePrepared (type, 0.6f, 0.5f);
+        EnableParameter enable (true);
+
+        Stereo a (2048, 7u), b (2048, 7u);
+        const size_t bad[] = { 100u, 101u, 600u, 1200u };
+        for (size_t i : bad)
+        {
+            a.left[i] = i == 600u ? inf : (i == 1200u ? -inf : std::nanf (""));
+            a.right[i] = a.left[i];
+            b.left[i] = b.right[i] = 0.0f;
+        }
+        a.run (*poisoned, enable);
+        b.run (*clean, enable);
+        // The valve's dry path carries the bad sample itself on; only the state matters here.
+        for (size_t i : bad)
+            a.left[i] = a.right[i] = b.left[i] = b.right[i] = 0.0f;
+        EXPECT_TRUE (sameBits (a.left, b.left) && sameBits (a.right, b.right));
+
+        // The largest float is finite, so it is processed; what follows stays finite.
+        Stereo huge (512, 8u);
+        huge.left[10] = huge.right[10] = std::numeric_limits<float>::max();
+        huge.left[11] = huge.right[11] = -std::numeric_limits<float>::max();
+        huge.run (*poisoned, enable);
+        for (size_t i = 12; i < huge.left.size(); ++i)
+            ASSERT_TRUE (std::isfinite (huge.left[i])) << i;
+    }
+
+    // After reset, a used unit sounds like a fresh one.
+    DiodeClipper usedDiode, freshDiode;
+    torvo::TapeSaturation usedTape, freshTape;
+    ValveDrive usedValve, freshValve;
+    usedDiode.prepare (rate);
+    freshDiode.prepare (rate);
+    usedTape.prepare (rate, 4096.0);
+    freshTape.prepare (rate, 4096.0);
+    usedValve.prepare (rate);
+    freshValve.prepare (rate);
+
+    Stereo warmUp (4096, 11u);
+    usedDiode.process (warmUp.left.data(), warmUp.right.data(), warmUp.size());
+    for (int i = 0; i < warmUp.size(); ++i)
+    {
+        usedTape.processSample (&warmUp.left[(size_t) i], &warmUp.right[(size_t) i]);
+        usedValve.processSample (&warmUp.left[(size_t) i], &warmUp.right[(size_t) i]);
+    }
+    usedDiode.reset();
+    usedTape.reset();
+    usedValve.reset();
+
+    Stereo u (1024, 12u), f (1024, 12u);
+    usedDiode.process (u.left.data(), u.right.data(), u.size());
+    freshDiode.process (f.left.data(), f.right.data(), f.size());
+    for (int i = 0; i < u.size(); ++i)
+    {
+        usedTape.processSample (&u.left[(size_t) i], &u.right[(size_t) i]);
+        freshTape.processSample (&f.left[(size_t) i], &f.right[(size_t) i]);
+        usedValve.processSample (&u.left[(size_t) i], &u.right[(size_t) i]);
+        freshValve.processSample (&f.left[(size_t) i], &f.right[(size_t) i]);
+    }
+    EXPECT_TRUE (sameBits (u.left, f.left) && sameBits (u.right, f.right));
+}
+
+// The clipper's solver is written for speed; this is the network equation solved the plain way,
+// eight Newton steps with sinh and cosh, to hold it to.
+TEST (DriveEffects, DiodeClipperMatchesThePlainNewtonSolution)
+{
+    struct PlainClipper
+    {
+        float y[2] {}, s[2] {};
+        float G = 0.0f;
+
+        float run (int ch, float x, float gi)
+        {
+            const float nVt = 1.984f * 0.026f;
+            const float K = 2.0f * G * 2200.0f * 1.411e-8f;
+            const float v = s[ch] + G * ((float) fastTanh ((double) (gi * x)) - s[ch]);
+            float out = y[ch];
+            for (int i = 0; i < 8; ++i)
+            {
+                const float w = out / nVt;
+                const float f = out + K * std::sinh (w) - v;
+                const float df = 1.0f + (K / nVt) * std::cosh (w);
+                out -= f / df;
+            }
+            y[ch] = out;
+            s[ch] = 2.0f * out - s[ch];
+            return out;
+        }
+    };
+
+    for (float p1 : { 0.0f, 0.5f, 1.0f })
+        for (float amplitude : { 1.0e-4f, 0.3f, 1.0f, 20.0f })
+        {
+            SCOPED_TRACE (testing::Message() << "p1 " << p1 << " amplitude " << amplitude);
+            DiodeClipper clipper;
+            clipper.inputGain.setTargetValue (1.0f + 3.0f * p1 * p1);
+            clipper.outputGain.setTargetValue (1.0f);
+            clipper.prepare (rate);
+            PlainClipper plain;
+            plain.G = clipper.integratorGain;
+
+            const auto left = noise (4096, 21u, amplitude), right = noise (4096, 22u, amplitude);
+            auto l = left, r = right;
+            clipper.process (l.data(), r.data(), (int) l.size());
+            // Rounding only: a few units in the last place of the signal's scale. The integrator
+            // carries any difference on, so a solver that is off by more shows up within a block.
+            const float scale = 5e-7f * std::min (amplitude, 1.0f);
+            for (size_t i = 0; i < l.size(); ++i)
+            {
+                const float gi = 1.0f + 3.0f * p1 * p1;
+                const float el = plain.run (0, left[i], gi), er = plain.run (1, right[i], gi);
+                ASSERT_NEAR (l[i], el, scale + 5e-7f * std::abs (el)) << i;
+                ASSERT_NEAR (r[i], er, scale + 5e-7f * std::abs (er)) << i;
+            }
+        }
 }
