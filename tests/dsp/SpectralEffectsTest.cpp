@@ -298,6 +298,12 @@ TEST (FFTeffect, AudioPathAllocatesNothingAcrossSizeChangesAndLargeBlocks)
     for (int c = 0; c < 2; ++c)
         buffer.copyFrom (c, 0, in.data(), 4096);
 
+    // The counter itself must see an allocation, or a zero below would prove nothing.
+    countAllocations = true;
+    auto probe = std::make_unique<int> (1);
+    countAllocations = false;
+    ASSERT_GT (allocationCount.load(), 0);
+
     allocationCount = 0;
     countAllocations = true;
     for (float p2 : { 0.0f, 1.0f, 0.3f, 0.7f, 1.0f, 0.0f })
