@@ -196,8 +196,8 @@ void KlangmorAudioProcessor::storeSnapshot (int slot)
 {
     if (slot < 0)
         return;
-    const auto utf8 = getStateText().toUTF8();
-    const auto encoded = juce::Base64::toBase64 (utf8.getAddress(), utf8.sizeInBytes() - 1);
+    const auto text = getStateText();
+    const auto encoded = juce::Base64::toBase64 (text.toRawUTF8(), text.getNumBytesAsUTF8());
     while (snapshots.size() <= slot)
         snapshots.add ("0");
     snapshots.set (slot, encoded);

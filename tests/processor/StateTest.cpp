@@ -1,0 +1,282 @@
+#include "ProcessorTestUtils.h"
+
+#include <thread>
+
+using namespace testutil;
+
+namespace
+{
+juce::MemoryBlock stateOf (KlangmorAudioProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return block;
+}
+
+juce::MemoryBlock blockWithText (const juce::String& text, juce::uint32 magic = 0x21324356)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt ((int) magic);
+    out.writeInt ((int) text.getNumBytesAsUTF8());
+    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+void expectSameParameters (KlangmorAudioProcessor& a, KlangmorAudioProcessor& b, int skip = -1)
+{
+    for (int i = 0; i < ParamIndex::count; ++i)
+        if (i != skip && i != ParamIndex::Snapshot)
+            EXPECT_FLOAT_EQ (a.getParameterAt (i)->getValue(), b.getParameterAt (i)->getValue())
+                << a.getParameterAt (i)->getName (100);
+}
+
+void scramble (KlangmorAudioProcessor& p)
+{
+    juce::Random random (7);
+    for (int i = 0; i < ParamIndex::count; ++i)
+        if (i != ParamIndex::Snapshot && i != ParamIndex::SpeakerType && i != ParamIndex::MicType && i != ParamIndex::NoiseType)
+            setParam (p, i, random.nextFloat());
+    setParamText (p, ParamIndex::DriveType, "Warble");
+    setParamText (p, ParamIndex::FilterType, "Notch 4-pole");
+    const int order[6] = { 5, 3, 1, 0, 4, 2 };
+    for (int i = 0; i < 6; ++i)
+        p.moduleOrder[(size_t) i] = order[i];
+    p.inputIndex = 4;
+    p.inputLocked = true;
+}
+} // namespace
+
+TEST (State, BlockRoundTripRestoresEverything)
+{
+    KlangmorAudioProcessor a;
+    scramble (a);
+    a.lockedParameters = { "Drive Type", "Speaker Mix" };
+    a.lockedParametersText = "Drive Type|Speaker Mix";
+    a.storeSnapshot (1);
+    a.presetName = "/somewhere/My Preset.hvp";
+
+    KlangmorAudioProcessor b;
+    const auto block = stateOf (a);
+    b.setStateInformation (block.getData(), (int) block.getSize());
+
+    expectSameParameters (a, b);
+    EXPECT_EQ (b.choiceParam (ParamIndex::DriveType).getCurrentValueAsText(), "Warble");
+    EXPECT_EQ (b.choiceParam (ParamIndex::FilterType).getCurrentValueAsText(), "Notch 4-pole");
+    for (size_t i = 0; i < 6; ++i)
+        EXPECT_EQ (b.moduleOrder[i].load(), a.moduleOrder[i].load());
+    EXPECT_EQ (b.inputIndex.load(), 4);
+    EXPECT_TRUE (b.inputLocked.load());
+    EXPECT_EQ (b.lockedParameters, a.lockedParameters);
+    EXPECT_EQ (b.snapshots, a.snapshots);
+    EXPECT_EQ (b.snapshotsText, a.snapshotsText);
+    EXPECT_EQ (b.presetName, a.presetName);
+    EXPECT_EQ (stateOf (b), block);
+}
+
+TEST (State, BlockBytesAndAttributeOrder)
+{
+    KlangmorAudioProcessor p;
+    const auto block = stateOf (p);
+    const auto* bytes = static_cast<const unsigned char*> (block.getData());
+    ASSERT_GT (block.getSize(), 9u);
+    EXPECT_EQ (juce::String::fromUTF8 ((const char*) bytes, 4), "VC2!");
+    const auto length = juce::ByteOrder::littleEndianInt (bytes + 4);
+    EXPECT_EQ ((size_t) length + 9, block.getSize());
+    EXPECT_EQ (bytes[block.getSize() - 1], 0);
+
+    const auto text = juce::String::fromUTF8 ((const char*) bytes + 8, (int) length);
+    EXPECT_TRUE (text.startsWith ("<?xml"));
+    EXPECT_FALSE (text.containsAnyOf ("\r\n"));
+
+    auto xml = juce::parseXML (text);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "Klangmor_SETTINGS");
+    juce::StringArray expected;
+    for (int i = 0; i < ParamIndex::count - 1; ++i)
+        expected.add (p.getParameterAt (i)->getParameterID());
+    expected.addArray ({ "InputIndex", "InputLocked", "Module0", "Module1", "Module2", "Module3", "Module4", "Module5",
+                         "Version", "ParameterLock", "Snapshot", "Preset" });
+    ASSERT_EQ (xml->getNumAttributes(), expected.size());
+    for (int i = 0; i < expected.size(); ++i)
+        EXPECT_EQ (xml->getAttributeName (i), expected[i]);
+    EXPECT_EQ (xml->getStringAttribute ("Version"), "1.3.2");
+    EXPECT_EQ (xml->getStringAttribute ("DriveType"), "Carbon Mic");
+}
+
+TEST (State, SnapshotsStoreRecallAndTheSnapshotParameter)
+{
+    KlangmorAudioProcessor p;
+    p.storeSnapshot (3);
+    ASSERT_EQ (p.snapshots.size(), 10);
+    juce::StringArray parts;
+    parts.addTokens (p.snapshotsText, "|", {});
+    ASSERT_EQ (parts.size(), 10);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ (parts[i] == "0", i != 3) << i;
+
+    setParam (p, ParamIndex::FilterCutoff, 0.25f);
+    p.storeSnapshot (2);
+    setParam (p, ParamIndex::FilterCutoff, 0.75f);
+
+    // Slot 2 is the choice "3"; a change on the message thread recalls at once.
+    setParamText (p, ParamIndex::Snapshot, "3");
+    EXPECT_FLOAT_EQ (p.getParameterAt (ParamIndex::FilterCutoff)->getValue(), 0.25f);
+    EXPECT_EQ (p.currentSnapshot, 2);
+
+    // From another thread (host automation) the recall waits for the message thread's timer.
+    setParam (p, ParamIndex::FilterCutoff, 0.75f);
+    setParamText (p, ParamIndex::Snapshot, "1");
+    std::thread host ([&p] { setParamText (p, ParamIndex::Snapshot, "3"); });
+    host.join();
+    EXPECT_FLOAT_EQ (p.getParameterAt (ParamIndex::FilterCutoff)->getValue(), 0.75f);
+    p.timerCallback (0);
+    EXPECT_FLOAT_EQ (p.getParameterAt (ParamIndex::FilterCutoff)->getValue(), 0.25f);
+
+    // An empty slot does nothing.
+    setParam (p, ParamIndex::FilterCutoff, 0.5f);
+    p.recallSnapshot (7);
+    EXPECT_FLOAT_EQ (p.getParameterAt (ParamIndex::FilterCutoff)->getValue(), 0.5f);
+}
+
+TEST (State, ClipboardTextRoundTrip)
+{
+    KlangmorAudioProcessor a, b;
+    scramble (a);
+    b.applyStateText (a.getStateText());
+    expectSameParameters (a, b);
+    EXPECT_EQ (b.moduleOrder[0].load(), 5);
+}
+
+TEST (State, BadInputFallsBackQuietly)
+{
+    const juce::String tag = "Klangmor_SETTINGS";
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock block;
+        bool changesNothing;
+    };
+    const juce::String wellFormed = "<?xml version=\"1.0\"?><" + tag + " FilterCutoff=\"0.25\"/>";
+    const Case cases[] = {
+        { "empty", {}, true },
+        { "eight bytes", juce::MemoryBlock (blockWithText (wellFormed).getData(), 8), true },
+        { "wrong magic", blockWithText (wellFormed, 0x12345678), true },
+        { "zero length", blockWithText (""), true },
+        { "garbage", blockWithText ("\x01\x02 not xml <<<"), true },
+        { "external entity",
+          blockWithText ("<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY e SYSTEM \"/etc/passwd\">]><" + tag
+                         + " FilterCutoff=\"&e;\"/>"),
+          true },
+        { "recursive entity",
+          blockWithText ("<!DOCTYPE x [<!ENTITY a \"&a;&a;\">]><" + tag + " FilterCutoff=\"&a;\"/>"), true },
+    };
+    for (const auto& c : cases)
+    {
+        KlangmorAudioProcessor p;
+        setParam (p, ParamIndex::FilterCutoff, 0.6f);
+        p.storeSnapshot (0);
+        const auto before = stateOf (p);
+        p.setStateInformation (c.block.getData(), (int) c.block.getSize());
+        if (c.changesNothing)
+            EXPECT_EQ (stateOf (p), before) << c.name;
+    }
+
+    KlangmorAudioProcessor p;
+    const juce::String odd = "<" + tag + " FilterCutoff=\"nan\" SpeakerMix=\"inf\" SpeakerOutput=\"1e999\" SpeakerEnable=\"5\""
+                             " Module0=\"9\" Module1=\"1\" Module2=\"2\" Module3=\"3\" Module4=\"4\" Module5=\"5\"/>";
+    auto block = blockWithText (odd);
+    p.setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_FLOAT_EQ (p.getParameterAt (ParamIndex::FilterCutoff)->getValue(), p.getParameterAt (ParamIndex::FilterCutoff)->getDefaultValue());
+    EXPECT_FLOAT_EQ (p.getParameterAt (ParamIndex::SpeakerMix)->getValue(), p.getParameterAt (ParamIndex::SpeakerMix)->getDefaultValue());
+    EXPECT_FLOAT_EQ (p.getParameterAt (ParamIndex::SpeakerEnable)->getValue(), 1.0f);
+    for (size_t i = 0; i < 6; ++i)
+        EXPECT_EQ (p.moduleOrder[i].load(), (int) i);
+
+    const juce::String duplicate = "<" + tag + " Module0=\"1\" Module1=\"1\" Module2=\"2\" Module3=\"3\" Module4=\"4\" Module5=\"5\" InputIndex=\"2\"/>";
+    block = blockWithText (duplicate);
+    p.setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_EQ (p.moduleOrder[0].load(), 0);
+    EXPECT_EQ (p.inputIndex.load(), 0);
+
+    // Another tag still brings the lock list, the snapshots and the preset path.
+    block = blockWithText ("<Other ParameterLock=\"Drive Type\" Preset=\"x.hvp\"/>");
+    p.setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_EQ (p.lockedParameters, juce::StringArray ("Drive Type"));
+    EXPECT_EQ (p.snapshots.size(), 10);
+    EXPECT_EQ (p.presetName, "x.hvp");
+}
+
+TEST (State, MixIsDerivedFromWetAndDryWhenTheStateHasNone)
+{
+    struct Case
+    {
+        float wet, dry, mix;
+    };
+    for (const auto& c : { Case { 0.5f, 0.5f, 0.5f }, Case { 0.5f, 0.0f, 1.0f } })
+    {
+        KlangmorAudioProcessor p;
+        p.useMixControl = true;
+        const auto text = "<Klangmor_SETTINGS Wet=\"" + juce::String (c.wet) + "\" Dry=\"" + juce::String (c.dry) + "\"/>";
+        p.applyStateText (text);
+        EXPECT_FLOAT_EQ (p.getParameterAt (ParamIndex::Mix)->getValue(), c.mix);
+    }
+}
+
+TEST (Presets, SaveAndLoadKeepBypassAndLockedParameters)
+{
+    const auto folder = juce::File::createTempFile ("presets");
+    folder.createDirectory();
+    const auto path = folder.getChildFile ("sub/Mine.hvp").getFullPathName();
+
+    KlangmorAudioProcessor a;
+    scramble (a);
+    setParam (a, ParamIndex::Bypass, 0.0f);
+    ASSERT_TRUE (a.savePresetFile (path).wasOk());
+
+    KlangmorAudioProcessor b;
+    b.lockedParameters = { "Drive Type", "Speaker Mix" };
+    setParam (b, ParamIndex::SpeakerMix, 0.123f);
+    b.loadPresetFile (path);
+    EXPECT_EQ (b.presetName, path);
+    for (int i = 0; i < ParamIndex::count; ++i)
+    {
+        if (i == ParamIndex::Snapshot || i == ParamIndex::Bypass || i == ParamIndex::DriveType || i == ParamIndex::SpeakerMix)
+            continue;
+        EXPECT_FLOAT_EQ (a.getParameterAt (i)->getValue(), b.getParameterAt (i)->getValue()) << a.getParameterAt (i)->getName (100);
+    }
+    EXPECT_FLOAT_EQ (b.getParameterAt (ParamIndex::Bypass)->getValue(), 1.0f);
+    EXPECT_EQ (b.choiceParam (ParamIndex::DriveType).getIndex(), 0);
+    EXPECT_FLOAT_EQ (b.getParameterAt (ParamIndex::SpeakerMix)->getValue(), 0.123f);
+    EXPECT_EQ (b.moduleOrder[0].load(), 5);
+
+    // A marker past the first 4096 bytes, or none at all, is not a preset; the name stays.
+    const auto late = folder.getChildFile ("late.hvp");
+    late.replaceWithText ("<!--" + juce::String::repeatedString (" ", 5000) + "KlangmorHvp-->"
+                          + a.getStateText().fromFirstOccurrenceOf ("?>", false, false));
+    const auto before = b.presetName;
+    setParam (b, ParamIndex::FilterCutoff, 0.3f);
+    b.loadPresetFile (late.getFullPathName());
+    b.loadPresetFile (folder.getChildFile ("missing.hvp").getFullPathName());
+    EXPECT_EQ (b.presetName, before);
+    EXPECT_FLOAT_EQ (b.getParameterAt (ParamIndex::FilterCutoff)->getValue(), 0.3f);
+
+    // Saving into a folder that cannot exist reports the failure.
+    EXPECT_TRUE (a.savePresetFile ("/proc/no/such/place.hvp").failed());
+    folder.deleteRecursively();
+}
+
+TEST (Presets, InitPresetBecomesTheDefaults)
+{
+    torvo::GlobalSettings settings;
+    const auto init = settings.getPresetsFolder().getChildFile ("Init.hvp");
+    {
+        KlangmorAudioProcessor source;
+        setParam (source, ParamIndex::FilterCutoff, 0.8f);
+        ASSERT_TRUE (source.savePresetFile (init.getFullPathName()).wasOk());
+    }
+    KlangmorAudioProcessor p;
+    EXPECT_FLOAT_EQ (p.getParameterAt (ParamIndex::FilterCutoff)->getDefaultValue(), 0.8f);
+    EXPECT_FLOAT_EQ (p.getParameterAt (ParamIndex::FilterCutoff)->getValue(), 0.8f);
+    init.deleteFile();
+}
