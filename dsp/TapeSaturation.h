@@ -15,6 +15,8 @@ namespace torvo
 class TapeSaturation : public EffectProcessor
 {
 public:
+    TapeSaturation() noexcept;
+
     void prepare (double sampleRate, double maximumBlockSize) override;
     void processSample (float* left, float* right) override;
 
@@ -30,8 +32,6 @@ public:
     LinearSmoother drive;       // 1 … 3
     LinearSmoother emphasis;    // 0 … 1: extra boost ahead of the curve
     LinearSmoother outputLevel; // 1 … 0.888
-
-    TapeSaturation() noexcept;
 
 private:
     juce::IIRCoefficients makeEmphasis (float e) const noexcept;

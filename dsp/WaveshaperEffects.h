@@ -27,6 +27,7 @@ inline float softKneeClip (float x, float t) noexcept
 
 // A carbon-granule microphone: the squared term keeps no sign, so negative half-waves are bent
 // towards zero and beyond, which is the lopsided, crackly colour of those capsules.
+// Threads: as the curves above.
 class CarbonMicDrive : public EffectProcessor
 {
 public:
@@ -40,6 +41,9 @@ private:
     double sampleRate = 44100.0;
 };
 
+// Folds the signal back on a sine once it passes the top of the curve: bright, ring-like
+// overtones rather than flat-topped clipping.
+// Threads: as the curves above.
 class SineFoldover : public EffectProcessor
 {
 public:
@@ -53,6 +57,8 @@ private:
     double sampleRate = 44100.0;
 };
 
+// One-sided soft knee: only the positive side is bent.
+// Threads: as the curves above.
 class SoftDrive : public EffectProcessor
 {
 public:
@@ -70,6 +76,7 @@ private:
 
 // Quantiser with a sample hold. The word length and hold length follow their controls only while
 // those ramp, so a steady setting costs nothing per sample.
+// Threads: as the curves above; the hold survives between blocks.
 class SimpleCrusher : public EffectProcessor
 {
 public:
