@@ -3,6 +3,7 @@
 #include "processor/Playback.h"
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <thread>
@@ -214,6 +215,30 @@ TEST_F (PlayerTest, FilesThatCannotPlayStaySilent)
     fresh.requestFile (temp.folder.getChildFile ("never.wav").getFullPathName(), 44100.0);
     waitForLoad (fresh);
     EXPECT_FALSE (fresh.isPlaying());
+}
+
+TEST_F (PlayerTest, AHeaderClaimingGigabytesLoadsOnlyTheBoundedLength)
+{
+    const auto file = writeWav (temp.folder.getChildFile ("huge.wav"), 1, 1000, 44100.0, [] (int, int) { return 0.5f; });
+
+    // Claim about a thousand million frames of data in a file of a few kilobytes.
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (file.loadFileAsData (bytes));
+    auto* data = static_cast<char*> (bytes.getData());
+    int offset = -1;
+    for (int i = 12; i + 8 <= (int) bytes.getSize(); ++i)
+        if (std::memcmp (data + i, "data", 4) == 0)
+            offset = i;
+    ASSERT_GT (offset, 0);
+    const auto claimed = juce::ByteOrder::swapIfBigEndian ((juce::uint32) 0xfffffff0u);
+    std::memcpy (data + offset + 4, &claimed, 4);
+    ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+
+    load (file);
+    EXPECT_TRUE (player.isPlaying());
+    EXPECT_EQ (player.getNumSamples(), torvo::Playback::maxFrames);
+    for (int k = 0; k < 100; ++k)
+        ASSERT_TRUE (std::isfinite (player.getNextSample (0)));
 }
 
 TEST_F (PlayerTest, NonFiniteSamplesInAFileAreSilenced)
