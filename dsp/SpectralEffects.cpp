@@ -221,14 +221,17 @@ void FFTeffect::processFrame() noexcept
 {
     forwardTransform();
 
+    const int n = getFftSize();
     if (mode == robotizationMode)
     {
-        for (auto& bin : freqFrame)
-            bin = { std::abs (bin), 0.0f };
+        for (int i = 0; i < n; ++i)
+        {
+            auto& bin = freqFrame[(size_t) i];
+            bin = { std::hypot (bin.real(), bin.imag()), 0.0f };
+        }
     }
     else if (mode == quantizationMode)
     {
-        const int n = getFftSize();
         for (int i = 0; i < n; ++i)
         {
             auto& bin = freqFrame[(size_t) i];
