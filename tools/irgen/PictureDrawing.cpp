@@ -1222,6 +1222,11 @@ void drawBoxSpeaker (Canvas& c)
     if (v == 1)
     {
         clothGrille (c, front, c.accent(), 22.0f);
+        // The woofer and the passive radiator show through the fabric as two soft rings.
+        c.g.setColour (c.accent().brighter (0.6f).withAlpha (0.35f));
+        for (float x : { front.getX() + front.getWidth() * 0.3f, front.getX() + front.getWidth() * 0.7f })
+            c.g.drawEllipse (Rect (130, 130).withCentre (Point (x, front.getCentreY())), 3.0f);
+        litBody (c, Rect (70, 14).withCentre (Point (front.getCentreX(), front.getBottom() - 20.0f)), c.body(), 7.0f);
         buttonRow (c, Rect (box.getCentreX() - 60.0f, box.getY() - 8.0f, 120.0f, 16.0f), 4, c.accent());
         return;
     }
