@@ -526,13 +526,8 @@ bool ClapPlugin::valueToText (clap_id id, double value, char* buffer, uint32_t c
     if (slot == nullptr || capacity == 0)
         return false;
 
-    auto text = slot->parameter->getText (toNormalised (*slot, value), (int) capacity - 1);
-    const auto label = slot->parameter->getLabel();
-
-    if (label.isNotEmpty() && ! text.endsWith (label))
-        text << " " << label;
-
-    copyText (text, buffer, capacity);
+    // The processor's texts carry their units already, and the other builds show them as they are.
+    copyText (slot->parameter->getText (toNormalised (*slot, value), (int) capacity - 1), buffer, capacity);
     return true;
 }
 

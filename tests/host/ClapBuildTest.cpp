@@ -1,0 +1,136 @@
+// The CLAP module through this folder's own CLAP host: descriptor, extensions and the events a
+// host sends while processing.
+
+#include "ClapHost.h"
+#include "HostTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+
+using namespace klangmor::testhost;
+
+TEST (ClapBuild, DescribesItselfAndOffersOneStereoPortEachWay)
+{
+    ClapPluginHost plugin (clapPath);
+    ASSERT_TRUE (plugin.isLoaded()) << plugin.error();
+
+    const auto* desc = plugin.descriptor();
+    ASSERT_NE (desc, nullptr);
+    EXPECT_STREQ (desc->id, "com.Halvorn.Klangmor");
+    EXPECT_STREQ (desc->name, "Klangmor");
+    EXPECT_STREQ (desc->vendor, "Halvorn");
+    EXPECT_STREQ (desc->version, "1.3.2");
+    ASSERT_NE (desc->features, nullptr);
+    ASSERT_NE (desc->features[0], nullptr);
+    EXPECT_STREQ (desc->features[0], "audio-effect");
+
+    auto* ports = plugin.extension<clap_plugin_audio_ports> (CLAP_EXT_AUDIO_PORTS);
+    ASSERT_NE (ports, nullptr);
+
+    for (bool isInput : { true, false })
+    {
+        ASSERT_EQ (ports->count (plugin.raw(), isInput), 1u);
+        clap_audio_port_info info {};
+        ASSERT_TRUE (ports->get (plugin.raw(), 0, isInput, &info));
+        EXPECT_EQ (info.channel_count, 2u);
+        EXPECT_STREQ (info.port_type, CLAP_PORT_STEREO);
+        EXPECT_NE (info.flags & CLAP_AUDIO_PORT_IS_MAIN, 0u);
+        EXPECT_FALSE (ports->get (plugin.raw(), 1, isInput, &info));
+    }
+
+    auto* tail = plugin.extension<clap_plugin_tail> (CLAP_EXT_TAIL);
+    ASSERT_NE (tail, nullptr);
+    EXPECT_GE (tail->get (plugin.raw()), (uint32_t) INT32_MAX) << "the tail is infinite";
+    EXPECT_NE (plugin.extension<clap_plugin_latency> (CLAP_EXT_LATENCY), nullptr);
+    EXPECT_EQ (plugin.extension<void> ("clap.gui"), nullptr);
+    EXPECT_EQ (plugin.extension<void> ("no.such.extension"), nullptr);
+}
+
+TEST (ClapBuild, RefusesUnknownIdsAndProcessingBeforeActivation)
+{
+    ClapPluginHost plugin (clapPath);
+    ASSERT_TRUE (plugin.isLoaded()) << plugin.error();
+
+    double value = 0;
+    EXPECT_FALSE (plugin.parameterValue (CLAP_INVALID_ID, value));
+    EXPECT_FALSE (plugin.textToValue (CLAP_INVALID_ID, "1", value));
+    EXPECT_EQ (plugin.valueToText (CLAP_INVALID_ID, 0.5), "");
+
+    auto* params = plugin.extension<clap_plugin_params> (CLAP_EXT_PARAMS);
+    ASSERT_NE (params, nullptr);
+    clap_param_info info {};
+    EXPECT_FALSE (params->get_info (plugin.raw(), params->count (plugin.raw()), &info));
+
+    clap_process empty {};
+    EXPECT_EQ (plugin.raw()->process (plugin.raw(), &empty), CLAP_PROCESS_ERROR);
+}
+
+TEST (ClapBuild, ParameterInfoTextsAndAutomationEvents)
+{
+    ClapPluginHost plugin (clapPath);
+    ASSERT_TRUE (plugin.isLoaded()) << plugin.error();
+    const auto parameters = plugin.parameters();
+
+    if (parameters.empty())
+        GTEST_SKIP() << "the processor has no parameters yet";
+
+    for (auto& p : parameters)
+    {
+        SCOPED_TRACE (p.name);
+        EXPECT_FALSE (p.name.empty());
+        EXPECT_LT (p.minValue, p.maxValue);
+        EXPECT_GE (p.defaultValue, p.minValue);
+        EXPECT_LE (p.defaultValue, p.maxValue);
+
+        double value = -1;
+        ASSERT_TRUE (plugin.parameterValue (p.id, value));
+        EXPECT_DOUBLE_EQ (value, p.defaultValue) << "a fresh instance stands at its defaults";
+
+        for (auto v : { p.minValue, p.defaultValue, p.maxValue })
+        {
+            const auto text = plugin.valueToText (p.id, v);
+            EXPECT_FALSE (text.empty());
+            double back = -1;
+            ASSERT_TRUE (plugin.textToValue (p.id, text, back));
+            EXPECT_GE (back, p.minValue) << text;
+            EXPECT_LE (back, p.maxValue) << text;
+        }
+    }
+
+    // An automation event in the middle of a block takes effect, and the host hears nothing back
+    // for a value it set itself.
+    const auto& target = parameters.front();
+    const auto newValue = target.defaultValue == target.maxValue ? target.minValue : target.maxValue;
+    ASSERT_TRUE (plugin.activate (48000.0, 256));
+    auto audio = makeTestSignal (1000, 48000.0);
+    EXPECT_EQ (plugin.process (audio.left, audio.right, { { 100, target.id, newValue } }), CLAP_PROCESS_CONTINUE);
+
+    double value = -1;
+    ASSERT_TRUE (plugin.parameterValue (target.id, value));
+    EXPECT_DOUBLE_EQ (value, newValue);
+    EXPECT_TRUE (plugin.outputChanges().empty());
+}
+
+TEST (ClapBuild, BrokenOrCorruptStateLeavesTheCurrentStateInPlace)
+{
+    ClapPluginHost plugin (clapPath);
+    ASSERT_TRUE (plugin.isLoaded()) << plugin.error();
+    std::vector<uint8_t> before;
+    ASSERT_TRUE (plugin.saveState (before));
+
+    auto* state = plugin.extension<clap_plugin_state> (CLAP_EXT_STATE);
+    ASSERT_NE (state, nullptr);
+    clap_istream failing { nullptr, [] (const clap_istream*, void*, uint64_t) -> int64_t { return -1; } };
+    EXPECT_FALSE (state->load (plugin.raw(), &failing));
+
+    for (const auto& corrupt : corruptStateBlocks())
+    {
+        ASSERT_TRUE (plugin.loadState (before));
+        plugin.loadState (corrupt);
+        std::vector<uint8_t> after;
+        ASSERT_TRUE (plugin.saveState (after));
+        EXPECT_EQ (after, before) << "a block of " << corrupt.size() << " bytes changed the state";
+    }
+}

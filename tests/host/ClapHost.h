@@ -1,0 +1,82 @@
+#pragma once
+
+#include "plugin/clap/ClapAbi.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace klangmor::testhost
+{
+
+// A minimal CLAP host: loads the built module, creates one plug-in and drives it through the
+// calls a host makes. The thread that constructs it is the CLAP main thread and, in these tests,
+// also the audio thread (CLAP allows both to be one thread when calls do not overlap).
+class ClapPluginHost
+{
+public:
+    struct Parameter
+    {
+        clap_id id = 0;
+        std::string name;
+        uint32_t flags = 0;
+        double minValue = 0, maxValue = 0, defaultValue = 0;
+    };
+
+    struct ParameterChange
+    {
+        uint32_t time = 0;
+        clap_id id = 0;
+        double value = 0;
+    };
+
+    // dlopen, clap_entry->init, factory, create_plugin and plugin->init; check isLoaded().
+    explicit ClapPluginHost (const std::string& path);
+    ~ClapPluginHost(); // stop, deactivate, destroy, deinit, dlclose
+
+    bool isLoaded() const noexcept { return plugin != nullptr; }
+    const std::string& error() const noexcept { return failure; }
+    const clap_plugin_descriptor* descriptor() const noexcept { return plugin != nullptr ? plugin->desc : nullptr; }
+    const clap_plugin* raw() const noexcept { return plugin; }
+    template <typename Extension>
+    const Extension* extension (const char* id) const
+    {
+        return plugin != nullptr ? static_cast<const Extension*> (plugin->get_extension (plugin, id)) : nullptr;
+    }
+
+    std::vector<Parameter> parameters() const;
+    bool parameterValue (clap_id id, double& value) const;
+    std::string valueToText (clap_id id, double value) const;
+    bool textToValue (clap_id id, const std::string& text, double& value) const;
+    // Outside processing: the changes go through params.flush.
+    void flush (const std::vector<ParameterChange>& changes);
+
+    bool activate (double sampleRate, uint32_t maxFrames); // activate and start processing
+    void deactivate();
+    // Stereo, planar, in place, in blocks of maxFrames; the changes go in with the first block.
+    clap_process_status process (std::vector<float>& left, std::vector<float>& right,
+                                 const std::vector<ParameterChange>& changes = {});
+    // What the plug-in sent back as parameter values during the last process or flush.
+    const std::vector<ParameterChange>& outputChanges() const noexcept { return output; }
+
+    bool saveState (std::vector<uint8_t>& state) const;
+    bool loadState (const std::vector<uint8_t>& state) const;
+
+    // Host-side calls the plug-in made, so tests can see the callbacks.
+    int callbackRequests = 0, restartRequests = 0, rescans = 0, latencyChanges = 0;
+
+private:
+    static const void* getHostExtension (const clap_host*, const char* id);
+
+    void* library = nullptr;
+    const clap_plugin_entry* entry = nullptr;
+    const clap_plugin* plugin = nullptr;
+    clap_host host {};
+    std::string failure;
+    bool entryInitialised = false, active = false, processing = false;
+    uint32_t blockSize = 0;
+    int64_t steadyTime = 0;
+    std::vector<ParameterChange> output;
+};
+
+} // namespace klangmor::testhost
