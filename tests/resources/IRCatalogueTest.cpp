@@ -465,6 +465,47 @@ TEST (IRResources, DiracThroughTheEngineGivesTheCatalogueGain)
     }
 }
 
+// The generator is deterministic: run again into a scratch folder, it writes exactly the bytes
+// this build embedded, so every build of the plug-in carries the same impulse responses and
+// pictures.
+TEST (IRResources, GeneratorRewritesTheEmbeddedBytes)
+{
+    juce::File generator;
+    for (auto* config : { "Release", "RelWithDebInfo", "Debug", "MinSizeRel" })
+    {
+        const juce::File candidate (juce::String (KLANGMOR_BINARY_DIR) + "/tools/irgen/klangmor_irgen_artefacts/" + config + "/klangmor_irgen");
+        if (candidate.existsAsFile())
+            generator = candidate;
+    }
+    if (generator == juce::File())
+        GTEST_SKIP() << "generator binary not found";
+
+    const auto scratch = juce::File::createTempFile ("irgen");
+    const juce::String fonts = juce::String (KLANGMOR_BINARY_DIR) + "/resources/fonts/";
+    juce::ChildProcess run;
+    ASSERT_TRUE (run.start (juce::StringArray { generator.getFullPathName(),
+                                                KLANGMOR_SOURCE_DIR "/resources/models.csv",
+                                                KLANGMOR_SOURCE_DIR "/resources/pictures.csv",
+                                                fonts + "OpenSans-Regular.ttf", fonts + "OpenSans-Bold.ttf",
+                                                scratch.getFullPathName() }));
+    ASSERT_TRUE (run.waitForProcessToFinish (60000));
+    ASSERT_EQ (run.getExitCode(), 0u);
+
+    int compared = 0;
+    for (const auto& f : scratch.findChildFiles (juce::File::findFiles, false))
+    {
+        juce::MemoryBlock written;
+        ASSERT_TRUE (f.loadFileAsData (written));
+        const auto embedded = IRCatalogue::findEmbeddedFile (f.getFileName());
+        ASSERT_NE (embedded.data, nullptr) << f.getFileName();
+        EXPECT_TRUE (written.getSize() == (size_t) embedded.size
+                     && std::memcmp (written.getData(), embedded.data, written.getSize()) == 0) << f.getFileName();
+        ++compared;
+    }
+    EXPECT_EQ (compared, 105 + 1 + 91); // impulse responses, the dirac, pictures
+    scratch.deleteRecursively();
+}
+
 //==============================================================================
 TEST (IRPictures, EveryModelHasA750By340PictureSharedAsListed)
 {
