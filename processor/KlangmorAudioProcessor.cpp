@@ -5,18 +5,6 @@
 
 namespace
 {
-// Model names, then "none" up to padTo entries, then one more "none" that always stays free.
-juce::StringArray makeModelChoices (const juce::StringArray& names, int padTo)
-{
-    juce::StringArray choices (names);
-    while (choices.size() < padTo)
-        choices.add ("none");
-    choices.add ("none");
-    return choices;
-}
-
-constexpr int speakerChoicePadding = 77;
-constexpr int micChoicePadding = 60;
 constexpr int timerIntervalMs = 130;
 } // namespace
 
@@ -31,6 +19,8 @@ KlangmorAudioProcessor::KlangmorAudioProcessor()
 
     setBypassed (false);
     padSnapshotSlots();
+
+    fillCatalogues();
 
     classic.setDrive (10.0f);
     valve.reset();
@@ -92,8 +82,8 @@ void KlangmorAudioProcessor::createParameters()
                 juce::StringArray choices;
                 switch (row.texts)
                 {
-                    case ParameterTexts::speakerModels: choices = makeModelChoices (speakerModelNames(), speakerChoicePadding); break;
-                    case ParameterTexts::micModels:     choices = makeModelChoices (micModelNames(), micChoicePadding); break;
+                    case ParameterTexts::speakerModels: choices = speakerTypeChoices; break;
+                    case ParameterTexts::micModels:     choices = micTypeChoices; break;
                     case ParameterTexts::driveTypes:    choices = ParameterChoices::driveTypes(); break;
                     case ParameterTexts::filterTypes:   choices = ParameterChoices::filterTypes(); break;
                     case ParameterTexts::noiseSamples:  choices = noiseChoiceTexts(); break;

@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "dsp/ClippingDrives.h"
+#include "dsp/ConvolverEngine.h"
 #include "dsp/FadeRamp.h"
 #include "dsp/FiveBandEQ.h"
 #include "dsp/TapeSaturation.h"
@@ -14,6 +15,7 @@
 #include "dsp/LinearSmoother.h"
 #include "dsp/StateVariableFilter.h"
 #include "dsp/StereoDelayLine.h"
+#include "processor/IRCatalogue.h"
 #include "processor/ParameterTable.h"
 #include "processor/TorvoParameters.h"
 #include "processor/TorvoProcessor.h"
@@ -23,6 +25,35 @@
 // Threads: construction, destruction, preparation and reset on the host's thread with processing
 // stopped; processBlock on the audio thread; the timer, the editor's calls, presets, snapshots and
 // the clipboard on the message thread; state save and restore on whichever thread the host uses.
+class KlangmorAudioProcessor;
+
+// One-shot loader of a chain's impulse response: each start runs one load and ends.
+// Threads: started by the chain's change machine (audio thread, or the message thread while no
+// audio runs); run on its own thread.
+class ModelLoaderThread : public juce::Thread
+{
+public:
+    ModelLoaderThread (const juce::String& name, KlangmorAudioProcessor& owner, bool speakerChain);
+    ~ModelLoaderThread() override;
+    void run() override;
+
+private:
+    KlangmorAudioProcessor& processor;
+    const bool speaker;
+};
+
+class SpeakerThread : public ModelLoaderThread
+{
+public:
+    explicit SpeakerThread (KlangmorAudioProcessor& owner) : ModelLoaderThread ("KlangmorThreadKLM", owner, true) {}
+};
+
+class MicThread : public ModelLoaderThread
+{
+public:
+    explicit MicThread (KlangmorAudioProcessor& owner) : ModelLoaderThread ("KlangmorThreadMIC", owner, false) {}
+};
+
 class KlangmorAudioProcessor : public TorvoProcessor,
                                public juce::MultiTimer,
                                public juce::Thread
@@ -99,13 +130,25 @@ public:
     std::atomic<bool> loadIRInAudioThread { false };
     std::atomic<int> pitchUnit { 1 };
 
+    // Loads one model into a chain's engine on the calling thread (loader, preparation, restore,
+    // or the audio thread when the user asked for inline loading). Returns false when it gave up.
+    bool loadSpeakerIR (int index);
+    bool loadMicIR (int index);
+
+    juce::Array<IREntry> speakerModels, micModels;
+    juce::StringArray speakerCategories, micCategories;
+    juce::StringArray speakerTypeChoices, micTypeChoices;
     int speakerModelCount = 1;
     int micModelCount = 1;
 
+    // The chains' change machines, exposed for the editor and for tests.
+    int getSpeakerIRState() const noexcept { return speakerIRState.load(); }
+    int getMicIRState() const noexcept { return micIRState.load(); }
+    int getSpeakerIndex() const noexcept { return speakerIndex.load(); }
+    int getMicIndex() const noexcept { return micIndex.load(); }
+
 private:
     void createParameters();
-    juce::StringArray speakerModelNames() const;
-    juce::StringArray micModelNames() const;
     juce::StringArray noiseChoiceTexts() const;
     void processChain (juce::AudioBuffer<float>& buffer, int numSamples);
     void processBlockInPieces (juce::AudioBuffer<float>& buffer);
@@ -141,6 +184,14 @@ private:
     // One step of a chain's impulse-response change machine; returns the state the fades follow.
     int stepSpeakerIR();
     int stepMicIR();
+
+    struct ChainRefs;
+    ChainRefs chainRefs (bool speaker);
+    int stepMachine (ChainRefs& chain);
+    bool loadModel (ChainRefs& chain, int index);
+    void loadDirectly (ChainRefs& chain, int index);
+    int requestedModel (const ChainRefs& chain) const;
+    void fillCatalogues();
     void applyOutputMix (juce::AudioBuffer<float>& buffer, int numSamples);
     void applyBypassCrossfade (juce::AudioBuffer<float>& buffer, int numSamples);
     void delayForLatency (float* left, float* right, int numSamples);
@@ -150,8 +201,10 @@ private:
 
     juce::AudioBuffer<float> moduleDryBuffer, chainBuffer, speakerBuffer;
     StereoDelayLine speakerEcho { maxDelaySamples };
+    juce::SharedResourcePointer<IRCatalogue::ModelPictureCache> modelPictures;
     LinearSmoother speakerIRLevel;
     FiveBandEQ speakerEQ;
+    torvo::ConvolverEngine speakerEngine;
     FadeRamp speakerIRFadeIn, speakerIRFadeOut;
     std::atomic<int> speakerIndex { 0 };
     std::atomic<int> speakerIRState { 0 };
@@ -160,9 +213,20 @@ private:
     StereoDelayLine micEcho { maxDelaySamples };
     LinearSmoother micIRLevel;
     FiveBandEQ micEQ;
+    torvo::ConvolverEngine micEngine;
     FadeRamp micIRFadeIn, micIRFadeOut;
     std::atomic<int> micIndex { 0 };
     std::atomic<int> micIRState { 0 };
+
+    // Loaders run off the audio thread and hand the model's level over through these; the chain
+    // moves its level smoother there at its next block.
+    std::atomic<float> speakerLevelTarget { 1.0f }, micLevelTarget { 1.0f };
+    // Only one thread at a time steps a chain's machine (the audio thread, or the timer while no
+    // audio runs, or a direct load); the other skips its step.
+    std::atomic<bool> speakerStepping { false }, micStepping { false };
+
+    SpeakerThread speakerThread { *this };
+    MicThread micThread { *this };
 
     // Drive types, one object each; the "Drive Type" index picks the one that plays.
     torvo::CarbonMicDrive carbonMic;
@@ -190,6 +254,7 @@ private:
     void restoreNoisePlayerRamps();
 
     std::atomic<int> silentTicks { 0 };
+    std::atomic<bool> prepared { false };
     int reportedLatency = 0;
 
     std::array<juce::RangedAudioParameter*, ParamIndex::count> parameterList {};

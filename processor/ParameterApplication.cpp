@@ -101,14 +101,15 @@ void KlangmorAudioProcessor::prepareToPlay (double newSampleRate, int newBlockSi
 
     prepareNoise();
 
-    auto prepareChain = [this] (LinearSmoother& level, float gain, StereoDelayLine& echo) {
+    auto prepareChain = [this] (LinearSmoother& level, std::atomic<float>& levelTarget, float gain, StereoDelayLine& echo) {
+        levelTarget.store (gain);
         level.reset (sampleRate);
         level.setTargetValue (gain);
         level.snapToTarget();
         echo.prepare (sampleRate);
     };
-    prepareChain (speakerIRLevel, modelGain (true, speakerIndex.load()), speakerEcho);
-    prepareChain (micIRLevel, modelGain (false, micIndex.load()), micEcho);
+    prepareChain (speakerIRLevel, speakerLevelTarget, modelGain (true, speakerIndex.load()), speakerEcho);
+    prepareChain (micIRLevel, micLevelTarget, modelGain (false, micIndex.load()), micEcho);
     prepareEqs();
 
     prepareDrives();
@@ -133,6 +134,7 @@ void KlangmorAudioProcessor::prepareToPlay (double newSampleRate, int newBlockSi
     reset();
     updateDspParameters();
     parametersChanged.store (false);
+    prepared.store (true);
 }
 
 void KlangmorAudioProcessor::reset()

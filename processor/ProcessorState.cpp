@@ -164,11 +164,9 @@ void KlangmorAudioProcessor::applyStateXml (const juce::XmlElement* element, boo
             restoreModelsFromParameters();
     }
 
-    // Without audio the parameters-changed flag would wait for the next block; the DSP takes the
-    // values now. While audio runs, the audio thread applies them at its next block instead.
+    // The DSP belongs to the audio thread: it applies the new values at its next block (or the
+    // timer does, while the host sends no audio).
     parametersChanged.store (true);
-    if (silentTicks.load() > 2)
-        updateDspParameters();
 }
 
 juce::String KlangmorAudioProcessor::getStateText()
