@@ -168,3 +168,44 @@ TEST (CrossFormat, ParameterTextsAgreeBetweenVst3AndClap)
         }
     }
 }
+
+TEST (CrossFormat, EveryBuildReportsTheSameLatencyForEachDriveType)
+{
+    // The latency follows the drive type; each wrapper passes it on its own way (VST3 restart,
+    // VST2 initial delay, CLAP latency extension), and all must end at the processor's number.
+    std::vector<std::pair<std::string, float>> driveTypes;
+    int driveTypeIndex = -1;
+
+    {
+        klangmor::host::HostSession session;
+        juce::String error;
+        auto vst3 = klangmor::host::HostedPlugin::loadVST3 (juce::File (vst3Path), sampleRate, blockSize, error);
+        ASSERT_NE (vst3, nullptr) << error;
+
+        const auto parameters = vst3->getProcessorParameters();
+
+        for (size_t i = 0; i < parameters.size(); ++i)
+            if (parameters[i].id == "DriveType")
+                driveTypeIndex = (int) i;
+
+        if (driveTypeIndex < 0)
+            GTEST_SKIP() << "the processor has no DriveType parameter";
+
+        auto* parameter = vst3->findParameter ("DriveType");
+
+        for (auto* text : { "Carbon Mic", "Quantization", "Robotization", "VoIP" })
+            driveTypes.emplace_back (text, parameter->getValueForText (text));
+    }
+
+    for (auto& [text, normalised] : driveTypes)
+    {
+        SCOPED_TRACE (text);
+        std::vector<int> latencies;
+
+        for (auto format : allFormats)
+            latencies.push_back (render (format, { { driveTypeIndex, normalised } }).latency);
+
+        EXPECT_EQ (latencies[1], latencies[0]) << "VST2";
+        EXPECT_EQ (latencies[2], latencies[0]) << "CLAP";
+    }
+}
