@@ -315,8 +315,8 @@ juce::String GlobalSettings::getCustomSamplesPath()
     auto* element = loadProductSettings();
     auto value = element->getStringAttribute (customSamplesKey);
 
-    // Older versions stored further data after the separator; keep only the folder and heal the
-    // file so the next reader sees the plain path.
+    // A value may carry further data after the separator; only the folder before it is used, and
+    // the file is healed so the next reader sees the plain path.
     if (value.contains (customSamplesSeparator))
     {
         value = value.upToFirstOccurrenceOf (customSamplesSeparator, false, false);
