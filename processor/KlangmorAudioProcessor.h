@@ -141,6 +141,9 @@ public:
     int speakerModelCount = 1;
     int micModelCount = 1;
 
+    // Completed model loads, for diagnostics and tests.
+    std::atomic<int> modelLoadCount { 0 };
+
     // The chains' change machines, exposed for the editor and for tests.
     int getSpeakerIRState() const noexcept { return speakerIRState.load(); }
     int getMicIRState() const noexcept { return micIRState.load(); }

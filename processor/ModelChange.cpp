@@ -116,7 +116,10 @@ bool KlangmorAudioProcessor::loadModel (ChainRefs& chain, int index)
                                                       floatParam (chain.pitchParameter).getValue(), trimStart, trimEnd,
                                                       fadeInLength, fadeInShape, fadeOutStart, fadeOutShape);
     if (ok)
+    {
         chain.levelTarget.store (model.gain);
+        modelLoadCount.fetch_add (1);
+    }
     else
         // The chain would otherwise stay silent while showing the model as chosen: forget what was
         // loaded so the machine tries again.
