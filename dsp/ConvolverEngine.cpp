@@ -114,7 +114,7 @@ ConvolverEngine::ConvolverEngine() : juce::Thread ("ConvolverEngineParameters")
     fadeIn.floor = fadeOut.floor = 0.0f;
     fadeIn.fadingOut = fadeOut.fadingOut = 0;
 
-    outputGain.reset (hostSampleRate);
+    outputGain.reset (hostSampleRate.load());
     outputGain.setTargetValue (1.0f);
     outputGain.snapToTarget();
 
@@ -293,8 +293,8 @@ bool ConvolverEngine::prepareAndBuild (const juce::AudioBuffer<float>& ir, doubl
         return false;
     }
 
-    hostSampleRate = newHostRate;
-    outputGain.reset (hostSampleRate);
+    hostSampleRate.store (newHostRate);
+    outputGain.reset (newHostRate);
     outputGain.snapToTarget();
 
     blockSize = newBlockSize;
@@ -303,7 +303,7 @@ bool ConvolverEngine::prepareAndBuild (const juce::AudioBuffer<float>& ir, doubl
 
     state.store (-1);
     rebuildCountdown.store (noCountdown);
-    const auto step = (float) (1.0 / (hostSampleRate * rebuildFadeSeconds));
+    const auto step = (float) (1.0 / (newHostRate * rebuildFadeSeconds));
     fadeIn.step = fadeOut.step = step;
     fadeIn.floor = fadeOut.floor = 0.0f;
     fadeIn.fadingOut = 0;
@@ -456,7 +456,7 @@ bool ConvolverEngine::buildConvolvers (bool onRebuildThread)
         return abandon();
 
     envelope.apply (pitched);
-    resampleImpulseResponse (pitched, fileSampleRate, preparedIR, hostSampleRate);
+    resampleImpulseResponse (pitched, fileSampleRate, preparedIR, hostSampleRate.load());
     if (irGain != 1.0f)
         preparedIR.applyGain (irGain);
     if (shouldAbandon (onRebuildThread))
@@ -525,7 +525,7 @@ void ConvolverEngine::setParameters (float irGain, float pitch, float trimStart,
     storeParameters (values);
     notifyPending.store (true);
 
-    const double rate = hostSampleRate;
+    const double rate = hostSampleRate.load();
     auto countdown = (int32_t) (rate * (pitch < 0.5f ? rebuildDelayMsBelow : rebuildDelayMsAbove) / 1000.0);
     if (isRebuildRunning())
         countdown += (int32_t) (rate * runningBuildExtraSeconds);
@@ -693,7 +693,7 @@ void ConvolverEngine::processBlock (juce::AudioBuffer<float>& buffer, int numSam
         if (isRebuildRunning())
         {
             abandonRequested.store (true);
-            rebuildCountdown.store ((int32_t) (hostSampleRate * expiredWhileBuildingSeconds));
+            rebuildCountdown.store ((int32_t) (hostSampleRate.load() * expiredWhileBuildingSeconds));
         }
         else
         {

@@ -115,7 +115,9 @@ private:
 
     std::atomic<int32_t> rebuildCountdown { noCountdown };
     FadeRamp fadeIn, fadeOut;
-    double hostSampleRate = 44100.0, fileSampleRate = 44100.0;
+    // Atomic because setParameters reads it outside processBlock while a load may store it.
+    std::atomic<double> hostSampleRate { 44100.0 };
+    double fileSampleRate = 44100.0;
     int32_t blockSize = 0, numChannels = 0, irLength = 0;
     int32_t headBlockSize = 256, tailBlockSize = 512;
     LinearSmoother outputGain;

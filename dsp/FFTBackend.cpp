@@ -18,34 +18,27 @@ void OouraFFT::init (size_t newSize)
     size = newSize;
     const size_t n = newSize;
     ip.assign (2 + (size_t) std::sqrt ((double) n), 0);
-    w.assign (n / 2, 0.0);
+    w.assign (n / 4, 0.0);
     buffer.assign (n, 0.0);
-
-    // Twiddles of the n/2-point complex transform for angles below a quarter turn; the second
-    // quarter follows from e^(-i(pi/2 + a)) = -i e^(-ia), which halves the table.
-    const size_t twiddles = n / 8;
-    for (size_t k = 0; k < twiddles; ++k)
-    {
-        const double angle = twoPi * (double) k / (double) (n / 2);
-        w[2 * k] = std::cos (angle);
-        w[2 * k + 1] = std::sin (angle);
-    }
 
     // Cosines of the real split; its sines are the same table read backwards.
     const size_t cosines = n / 4;
     for (size_t k = 0; k < cosines; ++k)
-        w[n / 4 + k] = std::cos (twoPi * (double) k / (double) n);
+        w[k] = std::cos (twoPi * (double) k / (double) n);
 
-    ip[0] = (int32_t) twiddles;
+    ip[0] = (int32_t) (n / 4);
     ip[1] = (int32_t) cosines;
-}
 
-void OouraFFT::complexTransform (double* a, size_t points, int sign) const noexcept
-{
-    if (points < 2)
-        return;
+    const size_t points = n / 2;
+    roots.assign (points, 0.0); // points/2 complex roots
+    for (size_t t = 0; t < points / 2; ++t)
+    {
+        const double angle = twoPi * (double) t / (double) points;
+        roots[2 * t] = std::cos (angle);
+        roots[2 * t + 1] = std::sin (angle);
+    }
 
-    // Bit-reversed reordering.
+    swaps.clear();
     for (size_t i = 1, j = 0; i < points; ++i)
     {
         size_t bit = points >> 1;
@@ -54,49 +47,85 @@ void OouraFFT::complexTransform (double* a, size_t points, int sign) const noexc
         j ^= bit;
         if (i < j)
         {
-            std::swap (a[2 * i], a[2 * j]);
-            std::swap (a[2 * i + 1], a[2 * j + 1]);
+            swaps.push_back ((uint32_t) i);
+            swaps.push_back ((uint32_t) j);
         }
+    }
+}
+
+void OouraFFT::complexTransform (double* a, size_t points, int sign) const noexcept
+{
+    if (points < 2)
+        return;
+
+    for (size_t i = 0; i < swaps.size(); i += 2)
+    {
+        const size_t x = swaps[i], y = swaps[i + 1];
+        std::swap (a[2 * x], a[2 * y]);
+        std::swap (a[2 * x + 1], a[2 * y + 1]);
     }
 
     const double s = (double) sign;
-    const size_t quarter = points / 4;
+    size_t q = 1;
 
-    for (size_t half = 1; half < points; half <<= 1)
+    // An odd number of radix-2 stages: the first one alone, it needs no twiddles.
+    if ((points & 0x55555555u) == 0)
     {
-        const size_t stride = points / (2 * half); // twiddle index step for this stage
-
-        for (size_t k = 0; k < half; ++k)
+        for (size_t i = 0; i < points; i += 2)
         {
-            // e^(-sign * 2 pi i t / points), t = k * stride < points / 2
-            const size_t t = k * stride;
-            double wr = 1.0, wi = 0.0;
-            if (points == 2)
-            {
-                // the table holds no twiddles for the smallest sizes; t is 0 here
-            }
-            else if (t < quarter)
-            {
-                wr = w[2 * t];
-                wi = -s * w[2 * t + 1];
-            }
-            else
-            {
-                const size_t u = t - quarter;
-                wr = -w[2 * u + 1];
-                wi = -s * w[2 * u];
-            }
+            double* x0 = a + 2 * i;
+            const double r = x0[2], im = x0[3];
+            x0[2] = x0[0] - r;
+            x0[3] = x0[1] - im;
+            x0[0] += r;
+            x0[1] += im;
+        }
+        q = 2;
+    }
 
-            for (size_t start = k; start < points; start += 2 * half)
+    // Two radix-2 stages per pass over the data (spans q -> 2q -> 4q), done in registers: the
+    // same arithmetic as separate stages with half the memory traffic, and the second stage's
+    // odd twiddle is the even one turned by a quarter, which costs a swap instead of a multiply.
+    for (; q < points; q *= 4)
+    {
+        const size_t stride = points / (4 * q);
+        for (size_t start = 0; start < points; start += 4 * q)
+        {
+            double* base = a + 2 * start;
+            for (size_t k = 0; k < q; ++k)
             {
-                double* x0 = a + 2 * start;
-                double* x1 = a + 2 * (start + half);
-                const double tr = x1[0] * wr - x1[1] * wi;
-                const double ti = x1[0] * wi + x1[1] * wr;
-                x1[0] = x0[0] - tr;
-                x1[1] = x0[1] - ti;
-                x0[0] += tr;
-                x0[1] += ti;
+                const double* r1 = roots.data() + 4 * k * stride; // W(2q)^k
+                const double* r2 = roots.data() + 2 * k * stride; // W(4q)^k
+                const double w1r = r1[0], w1i = -s * r1[1];
+                const double w2r = r2[0], w2i = -s * r2[1];
+
+                double* x0 = base + 2 * k;
+                double* x1 = x0 + 2 * q;
+                double* x2 = x1 + 2 * q;
+                double* x3 = x2 + 2 * q;
+
+                const double t1r = x1[0] * w1r - x1[1] * w1i, t1i = x1[0] * w1i + x1[1] * w1r;
+                const double t3r = x3[0] * w1r - x3[1] * w1i, t3i = x3[0] * w1i + x3[1] * w1r;
+                const double a0r = x0[0] + t1r, a0i = x0[1] + t1i;
+                const double a1r = x0[0] - t1r, a1i = x0[1] - t1i;
+                const double a2r = x2[0] + t3r, a2i = x2[1] + t3i;
+                const double a3r = x2[0] - t3r, a3i = x2[1] - t3i;
+
+                const double u2r = a2r * w2r - a2i * w2i, u2i = a2r * w2i + a2i * w2r;
+                double u3r = a3r * w2r - a3i * w2i, u3i = a3r * w2i + a3i * w2r;
+                // times -i (forward) or +i (inverse)
+                const double turnedR = s * u3i, turnedI = -s * u3r;
+                u3r = turnedR;
+                u3i = turnedI;
+
+                x0[0] = a0r + u2r;
+                x0[1] = a0i + u2i;
+                x2[0] = a0r - u2r;
+                x2[1] = a0i - u2i;
+                x1[0] = a1r + u3r;
+                x1[1] = a1i + u3i;
+                x3[0] = a1r - u3r;
+                x3[1] = a1i - u3i;
             }
         }
     }
@@ -108,7 +137,7 @@ void OouraFFT::realTransform (int sign) noexcept
     const size_t n = (size_t) size;
     double* a = buffer.data();
     const size_t m = n / 2;
-    const double* cosTable = w.data() + n / 4;
+    const double* cosTable = w.data();
     const size_t quarterN = n / 4;
 
     // sin(2 pi k/n) = cos(2 pi (n/4 - k)/n)

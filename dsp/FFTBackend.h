@@ -37,9 +37,13 @@ private:
     void complexTransform (double* a, size_t points, int sign) const noexcept;
 
     uint64_t size = 0;
-    std::vector<int32_t> ip;  // table sizes: twiddles and cosines
-    std::vector<double> w;    // [0, n/4): complex twiddles over a quarter turn; [n/4, n/2): cos(2 pi k/n)
+    std::vector<int32_t> ip;  // table sizes: roots and cosines
+    std::vector<double> w;    // cos(2 pi k/n), k < n/4: the real split's twiddles (sines read it backwards)
     std::vector<double> buffer;
+    // Lookups of the half-size complex transform, built with the tables: its roots of unity
+    // (cos, sin) over half a turn and the index pairs of its bit-reversed reordering.
+    std::vector<double> roots;
+    std::vector<uint32_t> swaps;
 };
 
 std::unique_ptr<AudioFFTImpl> makeAudioFFT();
