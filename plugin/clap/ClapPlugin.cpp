@@ -595,6 +595,13 @@ bool ClapPlugin::loadState (const clap_istream& stream)
 
     processor->setStateInformation (block.getData(), (int) block.getDataSize());
 
+    // The host re-reads every value after a load; echoing the restored values as events as well
+    // could be taken for automation being written.
+    for (size_t i = 0; i < slots.size(); ++i)
+        changedByProcessor[i].store (false);
+
+    anyChangedByProcessor.store (false);
+
     if (hostParams != nullptr)
         hostParams->rescan (host, CLAP_PARAM_RESCAN_VALUES | CLAP_PARAM_RESCAN_TEXT);
 
