@@ -37,6 +37,51 @@ void multiplyAccumulate (SplitSpectrum& acc, const SplitSpectrum& a, const Split
     }
 }
 
+// acc = sum over partitions of a * b, for `count` partitions given as four pointers each. Blocks of
+// bins are summed over all partitions before they are stored, so the accumulators stay in
+// registers instead of going through memory once per partition.
+void sumOfProducts (float* __restrict accRe, float* __restrict accIm, const float* const* partitions, int count,
+                    size_t bins) noexcept
+{
+    constexpr size_t blockBins = 8;
+    size_t b = 0;
+    for (; b + blockBins <= bins; b += blockBins)
+    {
+        float re[blockBins] = {}, im[blockBins] = {};
+        for (int p = 0; p < count; ++p)
+        {
+            const float* __restrict aRe = partitions[4 * p] + b;
+            const float* __restrict aIm = partitions[4 * p + 1] + b;
+            const float* __restrict bRe = partitions[4 * p + 2] + b;
+            const float* __restrict bIm = partitions[4 * p + 3] + b;
+            for (size_t j = 0; j < blockBins; ++j)
+            {
+                re[j] += aRe[j] * bRe[j] - aIm[j] * bIm[j];
+                im[j] += aRe[j] * bIm[j] + aIm[j] * bRe[j];
+            }
+        }
+        for (size_t j = 0; j < blockBins; ++j)
+        {
+            accRe[b + j] = re[j];
+            accIm[b + j] = im[j];
+        }
+    }
+
+    for (; b < bins; ++b)
+    {
+        float re = 0.0f, im = 0.0f;
+        for (int p = 0; p < count; ++p)
+        {
+            const float aRe = partitions[4 * p][b], aIm = partitions[4 * p + 1][b];
+            const float bRe = partitions[4 * p + 2][b], bIm = partitions[4 * p + 3][b];
+            re += aRe * bRe - aIm * bIm;
+            im += aRe * bIm + aIm * bRe;
+        }
+        accRe[b] = re;
+        accIm[b] = im;
+    }
+}
+
 void waitWhileBusy (const std::atomic<bool>& busy)
 {
     for (int i = 0; i < Convolver::maxTailWaits && busy.load (std::memory_order_acquire); ++i)
@@ -82,6 +127,7 @@ bool SingleConvolver::init (int newBlockSize, const float* ir, int irLength)
     conv.size = complexSize;
     conv.re.resize (complexSize);
     conv.im.resize (complexSize);
+    partitionPointers.assign ((size_t) std::max (0, 4 * (segmentCount - 1)), nullptr);
     overlap.resize ((uint64_t) blockSize);
     inputBuffer.resize ((uint64_t) blockSize);
     fftBuffer.clear();
@@ -118,10 +164,18 @@ void SingleConvolver::process (const float* input, float* output, int numSamples
         // The older partitions only change once per block, so their sum is kept between calls.
         if (fillAtStart == 0)
         {
-            preMultiplied.clear();
+            const float** ptr = partitionPointers.data();
             for (int i = 1; i < segmentCount; ++i)
-                multiplyAccumulate (preMultiplied, *irSegments[(size_t) i],
-                                    *segments[(size_t) ((current + i) % segmentCount)], bins);
+            {
+                const auto& irPart = *irSegments[(size_t) i];
+                const auto& inPart = *segments[(size_t) ((current + i) % segmentCount)];
+                *ptr++ = irPart.re.data;
+                *ptr++ = irPart.im.data;
+                *ptr++ = inPart.re.data;
+                *ptr++ = inPart.im.data;
+            }
+            sumOfProducts (preMultiplied.re.data, preMultiplied.im.data, partitionPointers.data(),
+                           segmentCount - 1, bins);
         }
 
         std::memcpy (conv.re.data, preMultiplied.re.data, sizeof (float) * bins);

@@ -100,6 +100,9 @@ private:
     SplitSpectrum preMultiplied, conv;
     Buffer<float> fftBuffer, overlap, inputBuffer;
     std::unique_ptr<details::AudioFFTImpl> fft;
+    // Per older partition: IR re, IR im, input re, input im, gathered once per block so the sum
+    // over partitions can run bin-block by bin-block with the accumulators in registers.
+    std::vector<const float*> partitionPointers;
 };
 
 // Three-stage zero-latency convolver: a head partition [0, T) and a first tail [T, 2T) convolved

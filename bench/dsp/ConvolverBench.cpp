@@ -20,6 +20,7 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int irLength = 48000;
 constexpr double secondsOfAudio = 20.0;
+constexpr int stretches = 40;
 
 juce::AudioBuffer<float> makeResponse()
 {
@@ -41,18 +42,24 @@ double processCpuSeconds()
 
 struct Measurement
 {
-    double medianUs = 0.0, worstUs = 0.0, cpuSeconds = 0.0;
+    std::vector<double> timesUs;
+    double cpuSeconds = 0.0;
+
+    double median()
+    {
+        std::nth_element (timesUs.begin(), timesUs.begin() + (long) timesUs.size() / 2, timesUs.end());
+        return timesUs[timesUs.size() / 2];
+    }
+    double worst() const { return *std::max_element (timesUs.begin(), timesUs.end()); }
 };
 
+// Runs a stretch of audio through one convolution, adding to its measurement.
 template <typename ProcessFn>
-Measurement measure (int blockSize, ProcessFn&& process)
+void measureStretch (Measurement& m, int blockSize, double seconds, std::mt19937& rng, ProcessFn&& process)
 {
     juce::AudioBuffer<float> buffer (2, blockSize);
-    std::mt19937 rng (12);
     std::uniform_real_distribution<float> dist (-0.5f, 0.5f);
-    const int blocks = (int) (secondsOfAudio * sampleRate / blockSize);
-    std::vector<double> times;
-    times.reserve ((size_t) blocks);
+    const int blocks = (int) (seconds * sampleRate / blockSize);
 
     const double cpuStart = processCpuSeconds();
     for (int b = 0; b < blocks; ++b)
@@ -64,15 +71,10 @@ Measurement measure (int blockSize, ProcessFn&& process)
         const auto start = std::chrono::steady_clock::now();
         process (buffer);
         const auto stop = std::chrono::steady_clock::now();
-        times.push_back (std::chrono::duration<double, std::micro> (stop - start).count());
+        m.timesUs.push_back (std::chrono::duration<double, std::micro> (stop - start).count());
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
-    Measurement m;
-    m.cpuSeconds = (processCpuSeconds() - cpuStart) / secondsOfAudio;
-    std::nth_element (times.begin(), times.begin() + (long) times.size() / 2, times.end());
-    m.medianUs = times[times.size() / 2];
-    m.worstUs = *std::max_element (times.begin(), times.end());
-    return m;
+    m.cpuSeconds += processCpuSeconds() - cpuStart;
 }
 
 void BM_EngineVsJuceConvolution (benchmark::State& state)
@@ -112,17 +114,24 @@ void BM_EngineVsJuceConvolution (benchmark::State& state)
             juce.process (juce::dsp::ProcessContextReplacing<float> (block));
         }
 
-        const auto ours = measure (blockSize, [&] (juce::AudioBuffer<float>& b) { engine.processBlock (b, blockSize); });
-        const auto theirs = measure (blockSize, [&] (juce::AudioBuffer<float>& b)
+        // Short alternating stretches, so that both see the same machine load.
+        Measurement ours, theirs;
+        std::mt19937 rngOurs (12), rngTheirs (12);
+        for (int stretch = 0; stretch < stretches; ++stretch)
         {
-            juce::dsp::AudioBlock<float> block (b);
-            juce.process (juce::dsp::ProcessContextReplacing<float> (block));
-        });
+            measureStretch (ours, blockSize, secondsOfAudio / stretches, rngOurs,
+                            [&] (juce::AudioBuffer<float>& b) { engine.processBlock (b, blockSize); });
+            measureStretch (theirs, blockSize, secondsOfAudio / stretches, rngTheirs, [&] (juce::AudioBuffer<float>& b)
+            {
+                juce::dsp::AudioBlock<float> block (b);
+                juce.process (juce::dsp::ProcessContextReplacing<float> (block));
+            });
+        }
 
-        state.counters["ours_median_us"] = ours.medianUs;
-        state.counters["juce_median_us"] = theirs.medianUs;
-        state.counters["median_ratio"] = ours.medianUs / theirs.medianUs;
-        state.counters["worst_ratio"] = ours.worstUs / theirs.worstUs;
+        state.counters["ours_median_us"] = ours.median();
+        state.counters["juce_median_us"] = theirs.median();
+        state.counters["median_ratio"] = ours.median() / theirs.median();
+        state.counters["worst_ratio"] = ours.worst() / theirs.worst();
         state.counters["cpu_ratio"] = ours.cpuSeconds / theirs.cpuSeconds;
     }
 }
