@@ -18,9 +18,11 @@ KlangmorAudioProcessor::KlangmorAudioProcessor()
         moduleOrder[(size_t) i].store (i);
 
     setBypassed (false);
+    loadGlobalSettings();
     padSnapshotSlots();
 
     fillCatalogues();
+    refreshNoiseSamples (false, true);
 
     classic.setDrive (10.0f);
     valve.reset();
@@ -86,7 +88,7 @@ void KlangmorAudioProcessor::createParameters()
                     case ParameterTexts::micModels:     choices = micTypeChoices; break;
                     case ParameterTexts::driveTypes:    choices = ParameterChoices::driveTypes(); break;
                     case ParameterTexts::filterTypes:   choices = ParameterChoices::filterTypes(); break;
-                    case ParameterTexts::noiseSamples:  choices = noiseChoiceTexts(); break;
+                    case ParameterTexts::noiseSamples:  choices = noiseTypeChoices; break;
                     case ParameterTexts::noiseEnvelope: choices = ParameterChoices::noiseEnvelopes(); break;
                     case ParameterTexts::snapshots:     choices = ParameterChoices::snapshots(); break;
                     default: break;

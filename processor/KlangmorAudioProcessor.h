@@ -6,6 +6,8 @@
 #include <atomic>
 
 #include "dsp/ClippingDrives.h"
+#include "dsp/Compressor.h"
+#include "dsp/EnvelopeFollower.h"
 #include "dsp/ConvolverEngine.h"
 #include "dsp/FadeRamp.h"
 #include "dsp/FiveBandEQ.h"
@@ -16,6 +18,8 @@
 #include "dsp/StateVariableFilter.h"
 #include "dsp/StereoDelayLine.h"
 #include "processor/IRCatalogue.h"
+#include "processor/NoiseSamples.h"
+#include "processor/Playback.h"
 #include "processor/ParameterTable.h"
 #include "processor/TorvoParameters.h"
 #include "processor/TorvoProcessor.h"
@@ -135,6 +139,17 @@ public:
     bool loadSpeakerIR (int index);
     bool loadMicIR (int index);
 
+    // Settings files: read at construction, written after every options change. Message thread.
+    void loadGlobalSettings();
+    bool saveGlobalSettings();
+
+    // Rescans the samples folder; the editor calls it after a drop. Message thread.
+    void refreshNoiseSamples (bool updateParameter, bool fixChoiceCount);
+    juce::Array<NoiseSampleEntry> noiseSamples;
+    juce::StringArray noiseCategories, noiseTypeChoices;
+    int noiseChoiceCount = 0;
+    int noiseCount = 1;
+
     juce::Array<IREntry> speakerModels, micModels;
     juce::StringArray speakerCategories, micCategories;
     juce::StringArray speakerTypeChoices, micTypeChoices;
@@ -152,7 +167,6 @@ public:
 
 private:
     void createParameters();
-    juce::StringArray noiseChoiceTexts() const;
     void processChain (juce::AudioBuffer<float>& buffer, int numSamples);
     void processBlockInPieces (juce::AudioBuffer<float>& buffer);
     int computeLatency();
@@ -244,9 +258,19 @@ private:
     juce::AudioBuffer<float> valveBuffer;
     LinearSmoother valveMix;
 
+    // Noise module.
+    NoiseSampleLibrary noiseLibrary;
+    juce::uint32 noiseGeneration = 0;
+    int noiseIndex = -1;
+    torvo::Playback playback;
+    LinearSmoother noiseLevel;
+    EnvelopeFollower noiseEnvelope;
+    double lastNoisePitch = -1.0;
+
     StateVariableFilter filterStages[2];
     bool fourPole = false;
     StereoDelayLine dryDelay { maxDelaySamples };
+    std::unique_ptr<Compressor> compressor;
 
     // A snapshot recall asked for off the message thread waits here for the timer; -1 when none.
     std::atomic<int> pendingSnapshot { -1 };
@@ -255,6 +279,7 @@ private:
     // The noise player's part of a restore.
     void forgetNoiseSample();
     void restoreNoisePlayerRamps();
+    void applyNoiseSetup();
 
     std::atomic<int> silentTicks { 0 };
     std::atomic<bool> prepared { false };

@@ -313,11 +313,3 @@ void KlangmorAudioProcessor::timerCallback (int)
     }
     silentTicks.fetch_add (1);
 }
-
-juce::StringArray KlangmorAudioProcessor::noiseChoiceTexts() const
-{
-    juce::StringArray s;
-    for (int i = 0; i < 20; ++i)
-        s.add ("none");
-    return s;
-}

@@ -115,8 +115,9 @@ TEST (Chain, InputEntersBeforeItsModuleAndHostBlocksLongerThanPreparedArePieced)
     isolateChain (*p);
     p->inputIndex = 3;
     setParam (*p, ParamIndex::Wet, 0.5f);
-    auto out = render (*p, constant (2, 4096, 0.2f), 1000); // longer than the prepared 128
-    EXPECT_NEAR (out.getSample (0, 4000), 0.2f, 1.0e-6f);
+    // The compressor switched off glides to dry over 150 ms first.
+    auto out = render (*p, constant (2, 16384, 0.2f), 1000); // longer than the prepared 128
+    EXPECT_NEAR (out.getSample (0, 16000), 0.2f, 1.0e-6f);
 
     p->moduleOrder[3] = 9; // an id outside 0..5 skips the slot and its input
     out = render (*p, constant (2, 4096, 0.2f), 1000);

@@ -1,0 +1,172 @@
+#include "processor/KlangmorAudioProcessor.h"
+
+// The Compressor and Noise modules of the chain, with their parameter application and
+// preparation, and the settings files and sample folder behind them.
+
+namespace
+{
+constexpr float noiseLevelScale = 1.5f;
+constexpr double attackScaleMs = 1000.0;
+constexpr double releaseScaleMs = 10000.0;
+constexpr float duckingScale = 8.0f;
+} // namespace
+
+//==============================================================================
+void KlangmorAudioProcessor::runCompressor (int n)
+{
+    if (compressor == nullptr)
+        return;
+    float* l = chainBuffer.getWritePointer (0);
+    float* r = chainBuffer.getWritePointer (1);
+    compressor->process (l, r, l, r, n);
+}
+
+void KlangmorAudioProcessor::applyCompressorParameters()
+{
+    if (compressor == nullptr)
+        return;
+    compressor->amount.setTargetValue (std::sqrt (floatParam (ParamIndex::CompressorAmount).getValue()));
+    compressor->envelope.setTargetValue (floatParam (ParamIndex::CompressorEnvelope).getValue());
+    const bool on = boolParam (ParamIndex::CompressorEnable).isOn();
+    if (on != compressor->enabled)
+        compressor->setEnabled (on);
+}
+
+void KlangmorAudioProcessor::prepareCompressor()
+{
+    // Sized here for twice the block, so its buffers never grow while playing.
+    compressor = std::make_unique<Compressor> (sampleRate, 2 * blockSize);
+    compressor->setEnabled (boolParam (ParamIndex::CompressorEnable).isOn());
+    compressor->enableRamp.snapToTarget();
+}
+
+//==============================================================================
+void KlangmorAudioProcessor::runNoise (int n)
+{
+    const int mode = choiceParam (ParamIndex::NoiseEnvelope).getIndex();
+    if (mode < 0 || mode > 2)
+        return;
+
+    float* l = chainBuffer.getWritePointer (0);
+    float* r = chainBuffer.getWritePointer (1);
+    for (int i = 0; i < n; ++i)
+    {
+        float g = 1.0f;
+        if (mode != 1)
+        {
+            const double env = noiseEnvelope.process (std::abs (l[i] + r[i]));
+            g = mode == 0 ? 1.0f - juce::jmin (1.0f, std::pow (duckingScale * (float) env, 0.25f)) : 2.0f * (float) env;
+        }
+        const float v = noiseLevel.getNextValue();
+        // Channel 0 first: the player advances its own ramps there.
+        l[i] += playback.getNextSample (0) * g * v;
+        r[i] += playback.getNextSample (1) * g * v;
+    }
+}
+
+void KlangmorAudioProcessor::applyNoiseSetup()
+{
+    const double attack = juce::square ((double) floatParam (ParamIndex::NoiseEnvelopeAttack).getValue()) * attackScaleMs;
+    const double release = juce::square ((double) floatParam (ParamIndex::NoiseEnvelopeRelease).getValue()) * releaseScaleMs;
+    noiseEnvelope.setup ((int) sampleRate, attack, release, 1.0);
+}
+
+void KlangmorAudioProcessor::applyNoiseParameters()
+{
+    // A rescan may put another file under the same index: the generation tells.
+    const int index = choiceParam (ParamIndex::NoiseType).getIndex();
+    const auto generation = noiseLibrary.getGeneration();
+    bool newFile = false;
+    if (index != noiseIndex || generation != noiseGeneration)
+    {
+        noiseIndex = index;
+        noiseGeneration = generation;
+        newFile = noiseLibrary.visitEntry (index, [this] (const NoiseSampleEntry& e) {
+            playback.requestFile (e.path, sampleRate);
+        });
+    }
+
+    playback.setEnabled (boolParam (ParamIndex::NoiseEnable).isOn());
+
+    const double v = floatParam (ParamIndex::NoisePitch).getValue();
+    const double ratio = v >= 0.5 ? 2.0 * v : v + 0.5;
+    if (ratio != lastNoisePitch || newFile)
+    {
+        lastNoisePitch = ratio;
+        playback.setPitch (ratio);
+    }
+
+    playback.setBalance (floatParam (ParamIndex::NoiseBalance).getValue());
+    noiseLevel.setTargetValue (juce::square (floatParam (ParamIndex::NoiseLevel).getValue()) * noiseLevelScale);
+    applyNoiseSetup();
+}
+
+void KlangmorAudioProcessor::prepareNoise()
+{
+    applyNoiseSetup();
+    playback.prepare (sampleRate);
+    noiseLevel.reset (sampleRate);
+    noiseLevel.setTargetValue (juce::square (floatParam (ParamIndex::NoiseLevel).getValue()) * noiseLevelScale);
+    noiseLevel.snapToTarget();
+    playback.setEnabled (boolParam (ParamIndex::NoiseEnable).isOn());
+    playback.snapRamps();
+    lastNoisePitch = -1.0;
+    const double v = floatParam (ParamIndex::NoisePitch).getValue();
+    const double ratio = v >= 0.5 ? 2.0 * v : v + 0.5;
+    lastNoisePitch = ratio;
+    playback.setPitch (ratio);
+}
+
+void KlangmorAudioProcessor::forgetNoiseSample()
+{
+    noiseIndex = -1;
+}
+
+void KlangmorAudioProcessor::restoreNoisePlayerRamps()
+{
+    playback.setEnabled (boolParam (ParamIndex::NoiseEnable).isOn());
+    playback.snapRamps();
+}
+
+void KlangmorAudioProcessor::refreshNoiseSamples (bool updateParameter, bool fixChoiceCount)
+{
+    auto list = buildNoiseSampleList (globalSettings.getSamplesFolder(), fixChoiceCount, noiseChoiceCount);
+    noiseChoiceCount = list.choiceCount;
+    noiseSamples = list.samples;
+    noiseCategories = list.categories;
+    noiseTypeChoices = list.choices;
+    noiseCount = list.count();
+    noiseLibrary.swapIn (std::move (list));
+
+    if (updateParameter && parameterList[ParamIndex::NoiseType] != nullptr)
+        choiceParam (ParamIndex::NoiseType).replaceChoiceTexts (noiseTypeChoices);
+    parametersChanged.store (true);
+}
+
+//==============================================================================
+void KlangmorAudioProcessor::loadGlobalSettings()
+{
+    const auto shared = torvo::readSharedSettings (globalSettings);
+    swapMouseButtons = shared.swapMouseButtons;
+    accelerateGUI = shared.accelerateGUI;
+
+    const auto product = torvo::readProductSettings (globalSettings);
+    windowScale = product.windowScale;
+    brightness = product.brightness;
+    contrast = product.contrast;
+    useMixControl.store (product.useMixControl);
+    loadIRInAudioThread.store (product.loadIRInAudioThread);
+    pitchUnit.store (product.pitchUnit);
+}
+
+bool KlangmorAudioProcessor::saveGlobalSettings()
+{
+    torvo::ProductSettingsRecord record;
+    record.windowScale = windowScale;
+    record.brightness = brightness;
+    record.contrast = contrast;
+    record.useMixControl = useMixControl.load();
+    record.loadIRInAudioThread = loadIRInAudioThread.load();
+    record.pitchUnit = pitchUnit.load();
+    return torvo::writeProductSettings (globalSettings, record);
+}
