@@ -134,3 +134,26 @@ TEST (ClapBuild, BrokenOrCorruptStateLeavesTheCurrentStateInPlace)
         EXPECT_EQ (after, before) << "a block of " << corrupt.size() << " bytes changed the state";
     }
 }
+
+TEST (ClapBuild, DrivesJuceMessagesFromTheHostTimerAndReleasesIt)
+{
+    ClapPluginHost plugin (clapPath);
+    ASSERT_TRUE (plugin.isLoaded()) << plugin.error();
+#if defined(__linux__)
+    // Nothing else runs JUCE's message queue inside a CLAP host on Linux.
+    ASSERT_EQ (plugin.timers.size(), 1u);
+#endif
+
+    ASSERT_TRUE (plugin.activate (48000.0, 128));
+
+    for (int tick = 0; tick < 20; ++tick)
+    {
+        auto audio = makeTestSignal (128, 48000.0);
+        plugin.process (audio.left, audio.right);
+        plugin.runTimers();
+    }
+
+    // A timer left registered after destroy would call into freed memory on the next tick.
+    plugin.unload();
+    EXPECT_TRUE (plugin.timers.empty());
+}

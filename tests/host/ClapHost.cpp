@@ -69,7 +69,28 @@ const void* ClapPluginHost::getHostExtension (const clap_host*, const char* id)
         [] (const clap_host* h) { ++self (h).callbackRequests; }
     };
     static const clap_host_latency latency { [] (const clap_host* h) { ++self (h).latencyChanges; } };
+    static const clap_host_timer_support timerSupport {
+        [] (const clap_host* h, uint32_t, clap_id* timerId)
+        {
+            auto& host = self (h);
+            *timerId = host.nextTimerId++;
+            host.timers.push_back (*timerId);
+            return true;
+        },
+        [] (const clap_host* h, clap_id timerId)
+        {
+            auto& list = self (h).timers;
+            const auto it = std::find (list.begin(), list.end(), timerId);
 
+            if (it == list.end())
+                return false;
+
+            list.erase (it);
+            return true;
+        }
+    };
+
+    if (std::strcmp (id, CLAP_EXT_TIMER_SUPPORT) == 0) return &timerSupport;
     if (std::strcmp (id, CLAP_EXT_PARAMS) == 0)  return &params;
     if (std::strcmp (id, CLAP_EXT_LATENCY) == 0) return &latency;
     return nullptr;
@@ -133,17 +154,36 @@ ClapPluginHost::ClapPluginHost (const std::string& path)
 
 ClapPluginHost::~ClapPluginHost()
 {
+    unload();
+
+    if (library != nullptr)
+        dlclose (library);
+}
+
+void ClapPluginHost::unload()
+{
     if (plugin != nullptr)
     {
         deactivate();
         plugin->destroy (plugin);
+        plugin = nullptr;
     }
 
     if (entryInitialised)
         entry->deinit();
 
-    if (library != nullptr)
-        dlclose (library);
+    entryInitialised = false;
+}
+
+void ClapPluginHost::runTimers()
+{
+    auto* ext = extension<clap_plugin_timer_support> (CLAP_EXT_TIMER_SUPPORT);
+
+    if (ext == nullptr)
+        return;
+
+    for (auto id : std::vector<clap_id> (timers))
+        ext->on_timer (plugin, id);
 }
 
 std::vector<ClapPluginHost::Parameter> ClapPluginHost::parameters() const

@@ -62,8 +62,14 @@ public:
     bool saveState (std::vector<uint8_t>& state) const;
     bool loadState (const std::vector<uint8_t>& state) const;
 
+    // Calls on_timer for every timer the plug-in has registered, as a host's main loop would.
+    void runTimers();
+    // Destroys the plug-in and deinitialises the entry early, keeping this host to inspect.
+    void unload();
+
     // Host-side calls the plug-in made, so tests can see the callbacks.
     int callbackRequests = 0, restartRequests = 0, rescans = 0, latencyChanges = 0;
+    std::vector<clap_id> timers; // registered and not yet unregistered
 
 private:
     static const void* getHostExtension (const clap_host*, const char* id);
@@ -75,6 +81,7 @@ private:
     std::string failure;
     bool entryInitialised = false, active = false, processing = false;
     uint32_t blockSize = 0;
+    clap_id nextTimerId = 1;
     int64_t steadyTime = 0;
     std::vector<ParameterChange> output;
 };
