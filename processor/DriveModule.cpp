@@ -21,8 +21,13 @@ constexpr double effectMaxBlock = 4096.0;
 
 int KlangmorAudioProcessor::driveLatencyFor (int type)
 {
-    juce::ignoreUnused (type);
-    return 0;
+    switch (type)
+    {
+        case DriveType::robotization: return robotization.getLatencySamples();
+        case DriveType::quantization: return quantization.getLatencySamples();
+        case DriveType::voip:         return voip.getLatencySamples();
+        default:                      return 0;
+    }
 }
 
 void KlangmorAudioProcessor::runDrive (int n)
@@ -40,6 +45,16 @@ void KlangmorAudioProcessor::runDrive (int n)
         case DriveType::softDrive:    softDrive.processBlock (l, r, n, enable); break;
         case DriveType::tape:         tape.processBlock (l, r, n, enable); break;
         case DriveType::bitCrusher:   crusher.processBlock (l, r, n, enable); break;
+        case DriveType::clicks:       clicks.processBlock (l, r, n, enable); break;
+        case DriveType::drops:        drops.processBlock (l, r, n, enable); break;
+        case DriveType::gsm:          gsm.processBlock (l, r, n, enable); break;
+        case DriveType::interference: interference.processBlock (l, r, n, enable); break;
+        case DriveType::radioGate:    radioGate.processBlock (l, r, n, enable); break;
+        case DriveType::telecom:      telecom.processBlock (l, r, n, enable); break;
+        case DriveType::warble:       warble.processBlock (l, r, n, enable); break;
+        case DriveType::quantization: quantization.processWithMix (chainBuffer, n, enable); break;
+        case DriveType::robotization: robotization.processWithMix (chainBuffer, n, enable); break;
+        case DriveType::voip:         voip.processBlock (chainBuffer, n, enable); break;
         case DriveType::valve:
         {
             // The valve runs in parallel: its filtered output is added to the untouched block.
@@ -78,6 +93,27 @@ void KlangmorAudioProcessor::applyDriveParameters()
     crusher.bitsControl.setTargetValue (p1);
     crusher.holdControl.setTargetValue (p2);
 
+    interference.setWet (p1);
+    interference.setErrors (p2);
+
+    clicks.setAmplitude (d1);
+    clicks.setClickThreshold (2.0f - 0.00642f * d2 * d2);
+
+    drops.setFloorLevel (1.0f - p1);
+    drops.setModulationDepth (p1);
+    drops.setRateControl (d2);
+
+    robotization.setMix (p1);
+    robotization.setSizeFromParameter (p2);
+    quantization.setMix (p1);
+    quantization.setSizeFromParameter (p2);
+
+    telecom.setDrive (d1);
+    telecom.setTone (d2);
+
+    gsm.setWet (p1);
+    gsm.setErrors (d2);
+
     diodeClipper.inputGain.setTargetValue (1.0f + 3.0f * d1);
     diodeClipper.outputGain.setTargetValue (1.24f + d2);
 
@@ -94,19 +130,33 @@ void KlangmorAudioProcessor::applyDriveParameters()
     valve.setParameter (3, (int) (80.0f + 20.0f * d1));
     valveMix.setTargetValue (boolParam (ParamIndex::DriveEnable).getValue() * d1 * 0.55f + 0.005f);
     valvePostFilter.setCutoff ((float) std::exp (std::log (1000.0) + p2 * (std::log (18000.0) - std::log (1000.0))));
+
+    voip.setWet (p1);
+    voip.setPacketLossPercentage ((int) (90.0f * p2));
+
+    radioGate.setReleaseMs (0.01f + 250.0f * d1);
+    radioGate.setThresholdDb (-50.0f * (1.0f - d2));
+
+    warble.setDepth (d1);
+    warble.setRate (p2);
 }
 
 void KlangmorAudioProcessor::prepareDrives()
 {
     for (torvo::EffectProcessor* effect : std::initializer_list<torvo::EffectProcessor*> {
-             &carbonMic, &crusher, &foldover, &softDrive, &tape })
+             &carbonMic, &crusher, &clicks, &drops, &interference, &telecom, &gsm, &foldover, &softDrive, &tape,
+             &radioGate })
         effect->prepare (sampleRate, effectMaxBlock);
 
     classic.prepare (sampleRate);
     diodeClipper.prepare (sampleRate);
+    robotization.prepare (sampleRate, blockSize);
+    quantization.prepare (sampleRate, blockSize);
     valve.prepare (sampleRate);
     valveMix.reset (sampleRate, valveMixRampSeconds);
     valvePostFilter.prepare (sampleRate);
+    voip.prepare (sampleRate, blockSize);
+    warble.prepare (sampleRate);
 }
 
 //==============================================================================

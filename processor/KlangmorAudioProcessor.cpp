@@ -28,6 +28,8 @@ KlangmorAudioProcessor::KlangmorAudioProcessor()
     valve.reset();
     valve.prepare (44100.0);
     valve.loadDefaults();
+    robotization.setMode (FFTeffect::robotizationMode);
+    quantization.setMode (FFTeffect::quantizationMode);
 
     createParameters();
     loadInitPreset();

@@ -5,14 +5,20 @@
 #include <array>
 #include <atomic>
 
+#include "dsp/ClicksDrops.h"
 #include "dsp/ClippingDrives.h"
 #include "dsp/Compressor.h"
 #include "dsp/EnvelopeFollower.h"
 #include "dsp/ConvolverEngine.h"
 #include "dsp/FadeRamp.h"
 #include "dsp/FiveBandEQ.h"
+#include "dsp/GsmInterference.h"
+#include "dsp/RadioTelecom.h"
+#include "dsp/SpectralEffects.h"
 #include "dsp/TapeSaturation.h"
+#include "dsp/VoIPemulation.h"
 #include "dsp/ValveDrive.h"
+#include "dsp/WarbleDelay.h"
 #include "dsp/WaveshaperEffects.h"
 #include "dsp/LinearSmoother.h"
 #include "dsp/StateVariableFilter.h"
@@ -249,12 +255,22 @@ private:
     torvo::CarbonMicDrive carbonMic;
     ClassicDrive classic;
     torvo::SimpleCrusher crusher;
+    torvo::ClicksGenerator clicks;
+    torvo::DropsEmulation drops;
+    torvo::InterferenceDrive interference;
+    FFTeffect robotization;
+    FFTeffect quantization;
+    torvo::GSMemulation gsm;
+    torvo::TelecomDrive telecom;
     DiodeClipper diodeClipper;
     torvo::SineFoldover foldover;
     torvo::SoftDrive softDrive;
     torvo::TapeSaturation tape;
     ValveDrive valve;
     StateVariableFilter valvePostFilter;
+    torvo::RadioGate radioGate;
+    WarbleDelay warble;
+    VoIPemulation voip;
     juce::AudioBuffer<float> valveBuffer;
     LinearSmoother valveMix;
 
