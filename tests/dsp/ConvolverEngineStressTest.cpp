@@ -51,6 +51,8 @@ TEST (ConvolverEngineStress, ConcurrentLoadsUnloadsAndPitchChangesWhileConvolvin
     std::atomic<bool> stop { false };
     std::atomic<bool> nonFinite { false };
     std::atomic<int> blocks { 0 };
+    std::atomic<int> rebuildBlocks { 0 };
+    std::atomic<int> loads { 0 };
 
     std::thread audio ([&]
     {
@@ -72,6 +74,8 @@ TEST (ConvolverEngineStress, ConcurrentLoadsUnloadsAndPitchChangesWhileConvolvin
             if (! std::isfinite (buffer.getMagnitude (0, 256)))
                 nonFinite.store (true);
             blocks.fetch_add (1);
+            if (engine->state.load() == 2)
+                rebuildBlocks.fetch_add (1);
         }
     });
 
@@ -82,8 +86,8 @@ TEST (ConvolverEngineStress, ConcurrentLoadsUnloadsAndPitchChangesWhileConvolvin
         {
             if (rng() % 4 == 0)
                 engine->unloadImpulseResponse();
-            else
-                loadWav (*engine, wavs[i % 3], (float) (rng() % 5) * 0.25f);
+            else if (loadWav (*engine, wavs[i % 3], (float) (rng() % 5) * 0.25f))
+                loads.fetch_add (1);
             std::this_thread::sleep_for (std::chrono::milliseconds (rng() % 15));
         }
     });
@@ -102,7 +106,10 @@ TEST (ConvolverEngineStress, ConcurrentLoadsUnloadsAndPitchChangesWhileConvolvin
     audio.join();
 
     EXPECT_FALSE (nonFinite.load());
+    // The run only means something if all three kinds of traffic really overlapped.
     EXPECT_GT (blocks.load(), 100);
+    EXPECT_GT (loads.load(), 2);
+    EXPECT_GT (rebuildBlocks.load(), 0);
     EXPECT_FALSE (engine->busy.load());
     EXPECT_FALSE (engine->clearing.load());
 
