@@ -534,7 +534,9 @@ void ConvolverEngine::setParameters (float irGain, float pitch, float trimStart,
 
 void ConvolverEngine::unloadImpulseResponse()
 {
-    if (! loaded.load())
+    // The model-change machine clears `loaded` before it asks for no model, so the installed
+    // convolvers, not the flag, decide whether there is anything to free.
+    if (! loaded.load() && convolvers.load() == nullptr)
         return;
 
     loaded.store (false);

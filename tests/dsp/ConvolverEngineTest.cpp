@@ -160,6 +160,23 @@ TEST (ConvolverEngine, EnergyNormalisationUsesQuieterChannelAndClamps)
     }
 }
 
+// The envelope fades start at 0, pass their midpoint gain halfway (about -6 dB for the centre
+// shape) and the fade-out ends at 0 on the last sample.
+TEST (ConvolverEngine, EnvelopeFadesTheResponseEnds)
+{
+    constexpr int L = 1000;
+    torvo::ConvolverEngine engine;
+    ASSERT_TRUE (engine.setImpulseResponse (constantResponse (1, L, 0.5f), 48000.0, 48000.0, 256, 1.0f, 1.0f, 0.5f,
+                                            0.0f, 1.0f, 0.2f, 0.5f, 0.8f, 0.5f));
+    const auto& ir = engine.getPreparedIR();
+    const double midpoint = std::pow (10.0, -6.0 / 20.0);
+    EXPECT_EQ (ir.getSample (0, 0), 0.0f);
+    EXPECT_NEAR (ir.getSample (0, 100), 0.5 * midpoint, 1.0e-4);
+    EXPECT_EQ (ir.getSample (0, 500), 0.5f);
+    EXPECT_NEAR (ir.getSample (0, L - 1 - 100), 0.5 * midpoint, 1.0e-4);
+    EXPECT_EQ (ir.getSample (0, L - 1), 0.0f);
+}
+
 TEST (ConvolverEngine, BlockSizeChoosesHeadAndTailBlocks)
 {
     const struct { int blockSize, head, tail; } cases[] = {
@@ -200,6 +217,14 @@ TEST (ConvolverEngine, PassesSignalBitExactWhenNothingIsLoaded)
     EXPECT_TRUE (passesUnchanged (unloaded));
 
     // Undecodable data: a clear refusal, and the engine is left unloaded rather than half-built.
+    // The model-change machine clears `loaded` itself before it asks for no model.
+    torvo::ConvolverEngine clearedFirst;
+    ASSERT_TRUE (load (clearedFirst, wav, 48000.0, -1.0f));
+    clearedFirst.loaded.store (false);
+    clearedFirst.unloadImpulseResponse();
+    EXPECT_EQ (clearedFirst.getPreparedIR().getNumSamples(), 1);
+    EXPECT_TRUE (passesUnchanged (clearedFirst));
+
     torvo::ConvolverEngine corrupt;
     ASSERT_TRUE (load (corrupt, wav, 48000.0, -1.0f));
     EXPECT_FALSE (load (corrupt, truncated, 48000.0, -1.0f));
