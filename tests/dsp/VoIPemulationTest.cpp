@@ -11,13 +11,22 @@
 #include <vector>
 
 // Counts every heap allocation (C and C++, so the codec and resampler libraries are covered too)
-// made by the thread that armed the counter.
-extern "C" void* __libc_malloc (size_t);
-extern "C" void* __libc_calloc (size_t, size_t);
-extern "C" void* __libc_realloc (void*, size_t);
+// made by the thread that armed the counter. Sanitizers own malloc themselves, so their builds
+// leave it alone and skip the allocation check.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+ #define KLANGMOR_COUNT_MALLOC 0
+#else
+ #define KLANGMOR_COUNT_MALLOC 1
+#endif
+
 static thread_local bool countingHere = false;
 static std::atomic<int> allocations { 0 };
 static std::unique_ptr<int> counterProbe;
+
+#if KLANGMOR_COUNT_MALLOC
+extern "C" void* __libc_malloc (size_t);
+extern "C" void* __libc_calloc (size_t, size_t);
+extern "C" void* __libc_realloc (void*, size_t);
 extern "C" void* malloc (size_t n)
 {
     if (countingHere)
@@ -36,6 +45,7 @@ extern "C" void* realloc (void* p, size_t n)
         allocations.fetch_add (1, std::memory_order_relaxed);
     return __libc_realloc (p, n);
 }
+#endif
 
 namespace
 {
@@ -319,6 +329,9 @@ TEST (VoIPemulation, UnusableRateFallsBackToTheDelayedDry)
 
 TEST (VoIPemulation, AudioPathAllocatesNothing)
 {
+    if (! KLANGMOR_COUNT_MALLOC)
+        GTEST_SKIP() << "the sanitizer runtime owns malloc";
+
     VoIPemulation fx;
     setUp (fx, 44100.0, 0.8f, 60, 256);
     auto on = restingEnable (44100.0, 1.0f);
