@@ -331,11 +331,14 @@ void VoIPemulation::processBlock (juce::AudioBuffer<float>& buffer, int numSampl
         float* const dd[2] = { dry.getWritePointer (0), dry.getWritePointer (1) };
         float* const wt[2] = { wetPath.getWritePointer (0), wetPath.getWritePointer (1) };
 
+        // Non-finite samples go no further than the undelayed share: in the delay line even a zero
+        // feedback would multiply a NaN back in forever, and the codec would keep it too.
         for (int c = 0; c < 2; ++c)
         {
             std::copy (io[c], io[c] + n, in[c]);
-            std::copy (io[c], io[c] + n, dd[c]);
-            std::copy (io[c], io[c] + n, wt[c]);
+            for (int i = 0; i < n; ++i)
+                dd[c][i] = std::isfinite (io[c][i]) ? io[c][i] : 0.0f;
+            std::copy (dd[c], dd[c] + n, wt[c]);
         }
         dryDelay.processBlock (dd[0], dd[1], n);
 

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <memory>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <thread>
 #include <vector>
@@ -384,4 +385,18 @@ TEST (VoIPemulation, SettingsFromAnotherThreadArriveWhole)
     stop = true;
     writer.join();
     EXPECT_TRUE (finite);
+}
+
+TEST (VoIPemulation, ANonFiniteInputSampleDoesNotPoisonTheCodecPath)
+{
+    VoIPemulation fx;
+    setUp (fx, 44100.0, 1.0f, 0, 512);
+    auto on = restingEnable (44100.0, 1.0f);
+    auto in = voiceNoise (44100, 10);
+    in[100] = std::numeric_limits<float>::quiet_NaN();
+    in[101] = std::numeric_limits<float>::infinity();
+    const auto out = run (fx, in, 512, on);
+    for (size_t i = 0; i < out.left.size(); ++i)
+        ASSERT_TRUE (std::isfinite (out.left[i])) << i;
+    EXPECT_GT (std::abs (out.left.back()) + std::abs (out.left[out.left.size() / 2]), 0.0f);
 }
