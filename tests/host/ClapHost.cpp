@@ -349,7 +349,8 @@ bool ClapPluginHost::loadState (const std::vector<uint8_t>& state) const
     {
         auto& r = *static_cast<Reader*> (s->ctx);
         const auto n = std::min<uint64_t> ({ size, 700, r.data->size() - r.position });
-        std::memcpy (buffer, r.data->data() + r.position, n);
+        if (n > 0)
+            std::memcpy (buffer, r.data->data() + r.position, n);
         r.position += n;
         return (int64_t) n;
     } };

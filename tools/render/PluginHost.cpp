@@ -11,6 +11,10 @@ namespace
     // data, the private data's size as a little-endian int64 and this identifier.
     constexpr const char* jucePrivateDataIdentifier = "JUCEPrivateData";
 
+    // Long enough for the plug-in's message thread to pass a latency change on (it polls every
+    // millisecond) and for the host side to handle it.
+    constexpr int latencySettleMs = 50;
+
     juce::MemoryBlock withoutJuceTrailer (const juce::MemoryBlock& componentState)
     {
         const auto idSize = std::strlen (jucePrivateDataIdentifier);
@@ -231,6 +235,19 @@ juce::AudioBuffer<float> HostedPlugin::render (const juce::AudioBuffer<float>& i
     }
 
     return output;
+}
+
+int HostedPlugin::getLatencySamples()
+{
+    dispatchMessages (latencySettleMs);
+    return instance->getLatencySamples();
+}
+
+void HostedPlugin::dispatchMessages (int milliseconds)
+{
+    if (auto* messages = juce::MessageManager::getInstanceWithoutCreating())
+        if (messages->isThisTheMessageThread())
+            messages->runDispatchLoopUntil (milliseconds);
 }
 
 //==============================================================================

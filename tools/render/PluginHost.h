@@ -71,7 +71,11 @@ public:
     // silence; the result is stereo.
     juce::AudioBuffer<float> render (const juce::AudioBuffer<float>& input, int blockSize, int tailSamples = 0);
 
-    int getLatencySamples() const { return instance->getLatencySamples(); }
+    // The latency the plug-in reports. A VST3 reports a change through two asynchronous steps
+    // that end on the host's message thread, so this first runs the message queue for a moment:
+    // a command-line host has no loop of its own running.
+    int getLatencySamples();
+    void dispatchMessages (int milliseconds);
 
     // The processor's own state bytes, as getStateInformation writes them; the VST3 envelope and
     // JUCE's private trailer are taken off so the bytes compare with the other builds' state.
