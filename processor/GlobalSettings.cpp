@@ -1,5 +1,9 @@
 #include "processor/GlobalSettings.h"
 
+#include <cctype>
+#include <cstring>
+#include <string>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -33,7 +37,116 @@ constexpr juce::int64 maxSettingsFileBytes = 1 << 20;
 
 // JUCE's parser recurses once per nesting level, so a file of nothing but "<a>" could exhaust
 // the stack. Our documents hold one element; a few hundred tags is already far beyond that.
-constexpr int maxSettingsTags = 256;
+// Well-formed UTF-8 only: no stray continuation bytes, no truncated, overlong or surrogate
+// sequences, nothing beyond U+10FFFF.
+bool isStrictUtf8 (const char* text, size_t length)
+{
+    const auto* p = reinterpret_cast<const unsigned char*> (text);
+    for (size_t i = 0; i < length;)
+    {
+        const unsigned c = p[i];
+        size_t extra = 0;
+        unsigned lowest = 0x80, highest = 0xbf;
+        if (c < 0x80)
+        {
+            ++i;
+            continue;
+        }
+        if (c >= 0xc2 && c <= 0xdf)
+            extra = 1;
+        else if (c >= 0xe0 && c <= 0xef)
+        {
+            extra = 2;
+            if (c == 0xe0)
+                lowest = 0xa0;
+            if (c == 0xed)
+                highest = 0x9f;
+        }
+        else if (c >= 0xf0 && c <= 0xf4)
+        {
+            extra = 3;
+            if (c == 0xf0)
+                lowest = 0x90;
+            if (c == 0xf4)
+                highest = 0x8f;
+        }
+        else
+            return false;
+
+        for (size_t k = 1; k <= extra; ++k)
+        {
+            if (i + k >= length)
+                return false;
+            const unsigned b = p[i + k];
+            const unsigned lo = k == 1 ? lowest : 0x80, hi = k == 1 ? highest : 0xbf;
+            if (b < lo || b > hi)
+                return false;
+        }
+        i += extra + 1;
+    }
+    return true;
+}
+
+// Every document the plug-in reads (settings files, state, snapshots, presets, clipboard text)
+// is one element holding attributes only, after an optional declaration and comments. JUCE's
+// parser recurses per nesting level and can be driven into very long runs by damaged nested
+// content, so anything shaped otherwise is refused before it reaches the parser. Control
+// characters other than tab and line ends never appear in these files either.
+bool isSingleFlatElement (const char* text, size_t length)
+{
+    auto startsWith = [&] (size_t at, const char* what) {
+        const auto n = std::strlen (what);
+        return at + n <= length && std::memcmp (text + at, what, n) == 0;
+    };
+    auto find = [&] (size_t from, const char* what) -> size_t {
+        const auto n = std::strlen (what);
+        for (size_t i = from; i + n <= length; ++i)
+            if (std::memcmp (text + i, what, n) == 0)
+                return i;
+        return std::string::npos;
+    };
+
+    for (size_t i = 0; i < length; ++i)
+    {
+        const auto c = (unsigned char) text[i];
+        if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7f)
+            return false;
+    }
+
+    size_t pos = 0;
+    for (;;)
+    {
+        while (pos < length && std::isspace ((unsigned char) text[pos]))
+            ++pos;
+        const char* close = startsWith (pos, "<?") ? "?>" : (startsWith (pos, "<!--") ? "-->" : nullptr);
+        if (close == nullptr)
+            break;
+        const auto end = find (pos + 2, close);
+        if (end == std::string::npos)
+            return false;
+        pos = end + std::strlen (close);
+    }
+
+    if (pos >= length || text[pos] != '<')
+        return false;
+
+    // The element itself: no further markup but an optional closing tag at its very end.
+    for (size_t i = pos + 1; i < length; ++i)
+    {
+        if (text[i] != '<')
+            continue;
+        if (text[i + 1 < length ? i + 1 : i] != '/')
+            return false;
+        const auto end = find (i, ">");
+        if (end == std::string::npos)
+            return false;
+        for (size_t j = end + 1; j < length; ++j)
+            if (! std::isspace ((unsigned char) text[j]))
+                return false;
+        return true;
+    }
+    return true;
+}
 
 // A chain of links longer than this is a loop, not a folder.
 constexpr int maxLinkHops = 32;
@@ -142,10 +255,17 @@ std::unique_ptr<juce::XmlElement> parseSettingsText (const juce::String& text)
     if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
         return nullptr;
 
-    int tags = 0;
-    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
-        if (*p == '<' && ++tags > maxSettingsTags)
-            return nullptr;
+    // A damaged file can hold bytes that are not UTF-8; walking such text character by character
+    // (as the XML parser does) can step over its end, so it is refused before anything reads it.
+    // The raw bytes are checked, not the characters: JUCE's own walk over a damaged sequence is
+    // exactly what could run past the end.
+    const auto* bytes = text.toRawUTF8();
+    const auto numBytes = std::strlen (bytes);
+    if (! isStrictUtf8 (bytes, numBytes))
+        return nullptr;
+
+    if (! isSingleFlatElement (bytes, numBytes))
+        return nullptr;
 
     juce::XmlDocument document (text);
     return document.getDocumentElement();

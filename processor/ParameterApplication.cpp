@@ -144,4 +144,9 @@ void KlangmorAudioProcessor::reset()
         fadeIn->gain = fadeIn->fadingOut != 0 ? 1.0f : fadeIn->floor;
     for (auto& stage : filterStages)
         stage.reset (true);
+
+    // The drive types whose memories could hold a NaN start clean after a host reset.
+    diodeClipper.reset();
+    tape.reset();
+    valve.reset();
 }

@@ -23,6 +23,9 @@ configure_and_build() {
         || { grep -E "error|Error" -A5 "$dir.build.log" | head -100; return 1; }
 }
 
+# Tools built with sanitizers run during the build; their exit-time leaks are not the plug-in's.
+export ASAN_OPTIONS=detect_leaks=0
+
 echo "== Sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer)"
 configure_and_build "$root/build-asan" all -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKLANGMOR_SANITIZE=address -DKLANGMOR_BUILD_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -33,6 +36,17 @@ configure_and_build "$root/build-tsan" klangmor_stress_tests -DCMAKE_BUILD_TYPE=
     -DKLANGMOR_BUILD_BENCH=OFF -DKLANGMOR_STRESS_TESTS_ONLY=ON
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
     ctest --test-dir "$root/build-tsan" -j"$jobs" --timeout 600 --output-on-failure
+
+echo "== Fuzzing the state, snapshot, clipboard and preset readers (bounded)"
+CC=clang CXX=clang++ configure_and_build "$root/build-fuzz" klangmor_fuzzers -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DKLANGMOR_SANITIZE=fuzzer -DKLANGMOR_BUILD_BENCH=OFF
+corpus="$scratch/corpus"
+mkdir -p "$corpus"
+cp "$root"/tests/fuzz/corpus/* "$corpus"/
+(cd "$scratch" && ASAN_OPTIONS=detect_leaks=0 "$root/build-fuzz/tests/fuzz/fuzz_state" -max_total_time=60 -timeout=10 \
+    -rss_limit_mb=4096 -print_final_stats=1 "$corpus" > "$scratch/fuzz.log" 2>&1) \
+    || { tail -60 "$scratch/fuzz.log"; echo "fuzzing found a failure"; exit 1; }
+grep -E "^stat::number_of_executed_units" "$scratch/fuzz.log" || true
 
 echo "== Release build"
 configure_and_build "$root/build" all -DCMAKE_BUILD_TYPE=Release
