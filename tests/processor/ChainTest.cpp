@@ -65,10 +65,10 @@ TEST (Chain, BypassCrossfadesOverTwentyMillisecondsThenPassesBitExact)
 
 TEST (Chain, BalanceAtAQuarterHalvesTheRightChannel)
 {
-    auto p = makePrepared();
+    // "none" chosen before preparation is in place at once, without a change to wait for.
+    auto p = makePrepared (44100.0, 512, 2, 2, [] (auto& q) { setParamText (q, ParamIndex::SpeakerType, "none"); });
     isolateChain (*p);
     setParam (*p, ParamIndex::SpeakerEnable, 1.0f);
-    setParamText (*p, ParamIndex::SpeakerType, "none");
     setParam (*p, ParamIndex::SpeakerBalance, 0.25f);
     auto out = render (*p, constant (2, 8192, 0.5f), 512);
     EXPECT_NEAR (out.getSample (0, 8000), 0.5f, 1.0e-5f);

@@ -174,28 +174,39 @@ TEST (ModelChange, HostStoppedChangeCompletesOverFourFallbackRunsWithoutFades)
 {
     auto p = makeDiracProcessor (44100.0, 256);
     play (*p, 256, 10);
+    const int loads = p->modelLoadCount.load();
     setParamText (*p, ParamIndex::SpeakerType, "Telephone Dialler");
 
-    int runs = 0, previousTicks = 0;
+    // The timer drives the machine alone: the first fallback run comes at the 12th quiet tick,
+    // then one every 41 ticks.
     std::vector<int> statesAfterRuns;
-    for (int tick = 0; tick < 400 && (statesAfterRuns.empty() || statesAfterRuns.back() != 0); ++tick)
+    int previous = p->getSpeakerIRState();
+    for (int tick = 0; tick < 12 + 41 * 6; ++tick)
     {
         p->timerCallback (0);
-        // A fallback run leaves the tick counter at -29.
-        if (p->getSpeakerIRState() != (statesAfterRuns.empty() ? 0 : statesAfterRuns.back()) || previousTicks > 10)
+        const bool ranFallback = tick == 11 || (tick > 11 && (tick - 11) % 41 == 0);
+        if (! ranFallback)
         {
-            ++runs;
-            statesAfterRuns.push_back (p->getSpeakerIRState());
-            // Give a loader thread time to finish between runs.
-            std::this_thread::sleep_for (std::chrono::milliseconds (50));
+            EXPECT_EQ (p->getSpeakerIRState(), previous) << "tick " << tick;
+            continue;
         }
-        previousTicks = tick;
-        previousTicks = 0;
+        statesAfterRuns.push_back (p->getSpeakerIRState());
+        previous = statesAfterRuns.back();
+        // A started load finishes on the loader thread before the next run is due.
+        if (previous == 3)
+            for (int wait = 0; wait < 500 && p->modelLoadCount.load() == loads; ++wait)
+                std::this_thread::sleep_for (std::chrono::milliseconds (10));
     }
-    ASSERT_FALSE (statesAfterRuns.empty());
-    EXPECT_EQ (statesAfterRuns.back(), 0);
-    EXPECT_EQ (runs, 4);
+
+    ASSERT_GE (statesAfterRuns.size(), 4u);
+    // Fade-out is skipped, the load starts at the third run, and the fourth leaves the machine
+    // idle with no fade-in.
+    EXPECT_EQ (statesAfterRuns[0], 1);
+    EXPECT_EQ (statesAfterRuns[1], 2);
+    EXPECT_EQ (statesAfterRuns[2], 3);
+    EXPECT_EQ (statesAfterRuns[3], 0);
     EXPECT_EQ (p->getSpeakerIndex(), modelIndex (*p, "Telephone Dialler"));
+    EXPECT_EQ (p->modelLoadCount.load(), loads + 1);
 }
 
 TEST (ModelChange, PreparationReloadsOnlyWhenTheFormatChanges)

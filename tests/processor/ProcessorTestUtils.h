@@ -29,9 +29,12 @@ inline void isolateChain (KlangmorAudioProcessor& p)
     setParam (p, ParamIndex::SoftClip, 0.0f);
 }
 
-inline std::unique_ptr<KlangmorAudioProcessor> makePrepared (double rate = 44100.0, int block = 512, int inputs = 2, int outputs = 2)
+inline std::unique_ptr<KlangmorAudioProcessor> makePrepared (double rate = 44100.0, int block = 512, int inputs = 2, int outputs = 2,
+                                                             std::function<void (KlangmorAudioProcessor&)> beforePreparing = {})
 {
     auto p = std::make_unique<KlangmorAudioProcessor>();
+    if (beforePreparing)
+        beforePreparing (*p);
     juce::AudioProcessor::BusesLayout layout;
     layout.inputBuses.add (inputs == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo());
     layout.outputBuses.add (outputs == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo());
