@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds every target, installs the plug-ins into the user's plug-in
+# folders, puts the Init preset and the noise loops in place (never replacing the user's files)
+# and renders a short demo through the installed VST3 with its default settings.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+build="$root/build"
+demo="${1:-$PWD/klangmor-demo.wav}"
+
+"$root/tools/scripts/install-deps.sh"
+
+echo "== Building"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release > "$build.configure.log" 2>&1 || { cat "$build.configure.log"; exit 1; }
+cmake --build "$build" -j"$(nproc)"
+
+echo "== Installing the plug-ins"
+artefacts="$build/plugin/Klangmor_artefacts/Release"
+mkdir -p "$HOME/.vst3" "$HOME/.vst" "$HOME/.clap"
+rm -rf "$HOME/.vst3/Klangmor.vst3"
+cp -R "$artefacts/VST3/Klangmor.vst3" "$HOME/.vst3/"
+cp "$artefacts/VST/libKlangmor.so" "$HOME/.vst/Klangmor.so"
+cp "$artefacts/CLAP/Klangmor.clap" "$HOME/.clap/Klangmor.clap"
+echo "   $HOME/.vst3/Klangmor.vst3"
+echo "   $HOME/.vst/Klangmor.so"
+echo "   $HOME/.clap/Klangmor.clap"
+
+echo "== Installing the Init preset and the noise loops"
+presetgen="$build/tools/presetgen/klangmor_presetgen"
+"$presetgen" --init
+samples=$("$presetgen" --samples-folder)
+mkdir -p "$samples/User"
+"$build/tools/noisegen/klangmor_noisegen" "$samples"
+
+echo "== Rendering the demo through the installed VST3"
+"$build/tools/render/klangmor-render" --plugin "$HOME/.vst3/Klangmor.vst3" \
+    --signal sweep --freq 40 --to 16000 --level -12 --seconds 4 --tail 1 --rate 48000 --block 512 \
+    --output "$demo"
+echo "Demo written to $demo"
