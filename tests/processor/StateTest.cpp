@@ -280,3 +280,33 @@ TEST (Presets, InitPresetBecomesTheDefaults)
     EXPECT_FLOAT_EQ (p.getParameterAt (ParamIndex::FilterCutoff)->getValue(), 0.8f);
     init.deleteFile();
 }
+
+TEST (State, RenamedModelsAndModelChoicesRoundTrip)
+{
+    struct Case
+    {
+        const char* attribute;
+        const char* stored;
+        int parameter;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "SpeakerType", "TV", ParamIndex::SpeakerType, "TV 1" },
+        { "MicType", "Toy Recorder", ParamIndex::MicType, "Toy Mic 1" },
+        { "SpeakerType", "TV 2", ParamIndex::SpeakerType, "TV 2" },
+        { "SpeakerType", "tv", ParamIndex::SpeakerType, "Davori" }, // not a choice: the first one
+    };
+    for (const auto& c : cases)
+    {
+        KlangmorAudioProcessor p;
+        p.applyStateText ("<Klangmor_SETTINGS " + juce::String (c.attribute) + "=\"" + c.stored + "\"/>");
+        EXPECT_EQ (p.choiceParam (c.parameter).getCurrentValueAsText(), juce::String (c.expected)) << c.stored;
+    }
+
+    KlangmorAudioProcessor a, b;
+    setParamText (a, ParamIndex::SpeakerType, "PA Horn");
+    setParamText (a, ParamIndex::MicType, "Subkick");
+    b.applyStateText (a.getStateText());
+    EXPECT_EQ (b.choiceParam (ParamIndex::SpeakerType).getCurrentValueAsText(), "PA Horn");
+    EXPECT_EQ (b.choiceParam (ParamIndex::MicType).getCurrentValueAsText(), "Subkick");
+}
