@@ -311,6 +311,32 @@ namespace
         return rangeForCode (0, m, M);
     }
 
+
+    // wet := dry + (wet - dry) * m per sample, m from the ramp. At rest fully wet or fully dry the
+    // result is exact, whatever the wet side holds.
+    void crossfadeTowardsWet (LinearSmoother& s, const float* dryLeft, const float* dryRight, float* wetLeft,
+                              float* wetRight, int numSamples) noexcept
+    {
+        if (! s.isRamping())
+        {
+            if (s.targetValue == 1.0f)
+                return;
+            if (s.targetValue == 0.0f)
+            {
+                juce::FloatVectorOperations::copy (wetLeft, dryLeft, numSamples);
+                juce::FloatVectorOperations::copy (wetRight, dryRight, numSamples);
+                return;
+            }
+        }
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float m = s.getNextValue();
+            wetLeft[i] = dryLeft[i] + (wetLeft[i] - dryLeft[i]) * m;
+            wetRight[i] = dryRight[i] + (wetRight[i] - dryRight[i]) * m;
+        }
+    }
+
     juce::ParameterID withoutSpaces (const juce::ParameterID& id)
     {
         return { id.getParamID().removeCharacters (" "), id.getVersionHint() };
@@ -463,26 +489,7 @@ void TorvoParameterFloat::applyBalance (float* left, float* right, int numSample
 void TorvoParameterFloat::mixDryWet (const float* dryLeft, const float* dryRight, float* wetLeft, float* wetRight,
                                      int numSamples) noexcept
 {
-    auto& s = getValueSmoother();
-    if (! s.isRamping())
-    {
-        // At rest fully wet or fully dry the result is exact, whatever the wet side holds.
-        if (s.targetValue == 1.0f)
-            return;
-        if (s.targetValue == 0.0f)
-        {
-            juce::FloatVectorOperations::copy (wetLeft, dryLeft, numSamples);
-            juce::FloatVectorOperations::copy (wetRight, dryRight, numSamples);
-            return;
-        }
-    }
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const float m = s.getNextValue();
-        wetLeft[i] = dryLeft[i] + (wetLeft[i] - dryLeft[i]) * m;
-        wetRight[i] = dryRight[i] + (wetRight[i] - dryRight[i]) * m;
-    }
+    crossfadeTowardsWet (getValueSmoother(), dryLeft, dryRight, wetLeft, wetRight, numSamples);
 }
 
 //==============================================================================
@@ -550,26 +557,7 @@ void TorvoParameterBool::resetSmoothers (double sampleRate) noexcept
 void TorvoParameterBool::crossfadeEnable (const float* dryLeft, const float* dryRight, float* wetLeft, float* wetRight,
                                           int numSamples) noexcept
 {
-    auto& s = getValueSmoother();
-    if (! s.isRamping())
-    {
-        // At rest fully wet or fully dry the result is exact, whatever the wet side holds.
-        if (s.targetValue == 1.0f)
-            return;
-        if (s.targetValue == 0.0f)
-        {
-            juce::FloatVectorOperations::copy (wetLeft, dryLeft, numSamples);
-            juce::FloatVectorOperations::copy (wetRight, dryRight, numSamples);
-            return;
-        }
-    }
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const float m = s.getNextValue();
-        wetLeft[i] = dryLeft[i] + (wetLeft[i] - dryLeft[i]) * m;
-        wetRight[i] = dryRight[i] + (wetRight[i] - dryRight[i]) * m;
-    }
+    crossfadeTowardsWet (getValueSmoother(), dryLeft, dryRight, wetLeft, wetRight, numSamples);
 }
 
 //==============================================================================
