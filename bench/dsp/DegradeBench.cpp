@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include "dsp/ClicksDrops.h"
 #include "dsp/GsmInterference.h"
 #include "dsp/RadioTelecom.h"
@@ -155,43 +157,7 @@ BENCHMARK (BM_RadioGate);
 BENCHMARK (BM_Telecom);
 BENCHMARK (BM_Warble);
 
-// Prints each type's time per sample as a multiple of the copy's, next to Google Benchmark's table.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns (const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns (runs);
-        for (const auto& run : runs)
-        {
-            if (run.run_type != Run::RT_Iteration)
-                continue;
-            // CPU time: the figures stay comparable when other builds share the machine.
-            const double nsPerSample = run.GetAdjustedCPUTime() / blockSize;
-            if (run.benchmark_name() == "BM_Copy")
-                copyNs = nsPerSample;
-            results.push_back ({ run.benchmark_name(), nsPerSample });
-        }
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::printf ("\nns per sample (stereo pair) and ratio to a plain copy of the same block:\n");
-        for (const auto& [name, ns] : results)
-            std::printf ("  %-18s %8.3f ns  %8.1fx\n", name.c_str(), ns, copyNs > 0.0 ? ns / copyNs : 0.0);
-    }
-
-private:
-    double copyNs = 0.0;
-    std::vector<std::pair<std::string, double>> results;
-};
-
 int main (int argc, char** argv)
 {
-    benchmark::Initialize (&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks (&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWithRatios (argc, argv, "BM_Copy", blockSize);
 }

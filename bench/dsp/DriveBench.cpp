@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include "dsp/ClippingDrives.h"
 #include "dsp/TapeSaturation.h"
 #include "dsp/ValveDrive.h"
@@ -161,41 +163,9 @@ BENCHMARK (BM_SoftDrive);
 BENCHMARK (BM_Tape);
 BENCHMARK (BM_Valve);
 BENCHMARK (BM_BitCrusher);
-
-// Prints the usual table, then each type's time per sample against the copy's.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns (const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns (runs);
-        for (const auto& run : runs)
-            if (run.iterations > 0)
-                nsPerSample[run.benchmark_name()] = run.GetAdjustedRealTime() / blockSize;
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const auto reference = nsPerSample.find ("BM_BufferCopy");
-        if (reference == nsPerSample.end() || reference->second <= 0.0)
-            return;
-        std::printf ("\n%-20s %12s %14s %14s\n", "type", "ns/sample", "x copy", "own x copy");
-        for (const auto& [name, ns] : nsPerSample)
-            std::printf ("%-20s %12.3f %14.2f %14.2f\n", name.c_str(), ns, ns / reference->second,
-                         (ns - reference->second) / reference->second);
-    }
-
-private:
-    std::map<std::string, double> nsPerSample;
-};
 } // namespace
 
 int main (int argc, char** argv)
 {
-    benchmark::Initialize (&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks (&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWithRatios (argc, argv, "BM_BufferCopy", blockSize);
 }
