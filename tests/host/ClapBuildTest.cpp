@@ -157,3 +157,42 @@ TEST (ClapBuild, DrivesJuceMessagesFromTheHostTimerAndReleasesIt)
     plugin.unload();
     EXPECT_TRUE (plugin.timers.empty());
 }
+
+TEST (ClapBuild, ALatencyChangeWhileActiveAsksForARestartAndIsReportedOnActivation)
+{
+    ClapPluginHost plugin (clapPath);
+    ASSERT_TRUE (plugin.isLoaded()) << plugin.error();
+
+    const ClapPluginHost::Parameter* driveType = nullptr;
+    const auto parameters = plugin.parameters();
+
+    for (auto& p : parameters)
+        if (p.name == "Drive Type")
+            driveType = &p;
+
+    if (driveType == nullptr)
+        GTEST_SKIP() << "the processor has no Drive Type parameter";
+
+    auto* latency = plugin.extension<clap_plugin_latency> (CLAP_EXT_LATENCY);
+    ASSERT_NE (latency, nullptr);
+    double quantization = 0;
+    ASSERT_TRUE (plugin.textToValue (driveType->id, "Quantization", quantization));
+
+    ASSERT_TRUE (plugin.activate (48000.0, 256));
+    const auto before = latency->get (plugin.raw());
+    auto audio = makeTestSignal (2048, 48000.0);
+    plugin.process (audio.left, audio.right, { { 0, driveType->id, quantization } });
+    const auto after = latency->get (plugin.raw());
+
+    if (after == before)
+        GTEST_SKIP() << "this drive type adds no latency yet";
+
+    // The host learns of it on its main thread, restarts the plug-in and hears the new value
+    // during activation, the one moment CLAP allows it to change.
+    plugin.runMainThreadCallback();
+    EXPECT_EQ (plugin.restartRequests, 1);
+    plugin.deactivate();
+    ASSERT_TRUE (plugin.activate (48000.0, 256));
+    EXPECT_EQ (plugin.latencyChanges, 1);
+    EXPECT_EQ (latency->get (plugin.raw()), after);
+}

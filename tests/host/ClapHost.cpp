@@ -175,6 +175,15 @@ void ClapPluginHost::unload()
     entryInitialised = false;
 }
 
+void ClapPluginHost::runMainThreadCallback()
+{
+    if (plugin != nullptr && callbackRequests > 0)
+    {
+        callbackRequests = 0;
+        plugin->on_main_thread (plugin);
+    }
+}
+
 void ClapPluginHost::runTimers()
 {
     auto* ext = extension<clap_plugin_timer_support> (CLAP_EXT_TIMER_SUPPORT);

@@ -62,6 +62,8 @@ public:
     bool saveState (std::vector<uint8_t>& state) const;
     bool loadState (const std::vector<uint8_t>& state) const;
 
+    // Answers the plug-in's request_callback as a host's main loop does, with on_main_thread.
+    void runMainThreadCallback();
     // Calls on_timer for every timer the plug-in has registered, as a host's main loop would.
     void runTimers();
     // Destroys the plug-in and deinitialises the entry early, keeping this host to inspect.
