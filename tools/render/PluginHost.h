@@ -59,7 +59,8 @@ public:
     juce::Result setParameter (const juce::String& id, float normalisedValue);
     juce::Result setParameterText (const juce::String& id, const juce::String& text);
 
-    // Prepares for a rate and maximum block size; render and processBlock prepare on first use.
+    // Prepares for a rate and maximum block size; render prepares on first use, processBlock
+    // needs it done.
     void prepare (double sampleRate, int maxBlockSize);
     bool isPrepared() const noexcept { return prepared; }
     double getSampleRate() const noexcept { return sampleRate; }

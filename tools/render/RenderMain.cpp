@@ -213,16 +213,16 @@ Exit status: 0 on success, 1 on bad arguments or input, 2 when the plug-in fails
         }
         else if (options.signal.isNotEmpty())
         {
-            SignalSpec spec;
-            spec.kind = *signalKindFromName (options.signal);
-            spec.sampleRate = rate;
-            spec.numSamples = (int) std::llround (options.seconds * rate);
-            spec.numChannels = options.channels;
-            spec.levelDb = options.level;
-            spec.frequencyHz = options.frequency > 0.0 ? options.frequency : (spec.kind == SignalKind::sweep ? 20.0 : 1000.0);
-            spec.endFrequencyHz = options.endFrequency;
-            spec.seed = options.seed;
-            input = makeSignal (spec);
+            SignalSettings settings;
+            settings.kind = *signalKindFromName (options.signal);
+            settings.sampleRate = rate;
+            settings.numSamples = (int) std::llround (options.seconds * rate);
+            settings.numChannels = options.channels;
+            settings.levelDb = options.level;
+            settings.frequencyHz = options.frequency > 0.0 ? options.frequency : (settings.kind == SignalKind::sweep ? 20.0 : 1000.0);
+            settings.endFrequencyHz = options.endFrequency;
+            settings.seed = options.seed;
+            input = makeSignal (settings);
         }
 
         juce::String error;

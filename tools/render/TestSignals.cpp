@@ -15,18 +15,18 @@ std::optional<SignalKind> signalKindFromName (const juce::String& name)
     return std::nullopt;
 }
 
-juce::AudioBuffer<float> makeSignal (const SignalSpec& spec)
+juce::AudioBuffer<float> makeSignal (const SignalSettings& settings)
 {
-    const auto numSamples = juce::jmax (0, spec.numSamples);
-    const auto numChannels = juce::jlimit (1, 2, spec.numChannels);
-    const auto amplitude = juce::Decibels::decibelsToGain (spec.levelDb, -200.0);
-    const auto rate = spec.sampleRate > 0.0 ? spec.sampleRate : 48000.0;
+    const auto numSamples = juce::jmax (0, settings.numSamples);
+    const auto numChannels = juce::jlimit (1, 2, settings.numChannels);
+    const auto amplitude = juce::Decibels::decibelsToGain (settings.levelDb, -200.0);
+    const auto rate = settings.sampleRate > 0.0 ? settings.sampleRate : 48000.0;
 
     juce::AudioBuffer<float> buffer (numChannels, numSamples);
     buffer.clear();
     auto* first = buffer.getWritePointer (0);
 
-    switch (spec.kind)
+    switch (settings.kind)
     {
         case SignalKind::impulse:
             if (numSamples > 0)
@@ -35,12 +35,12 @@ juce::AudioBuffer<float> makeSignal (const SignalSpec& spec)
 
         case SignalKind::sine:
             for (int i = 0; i < numSamples; ++i)
-                first[i] = (float) (amplitude * std::sin (juce::MathConstants<double>::twoPi * spec.frequencyHz * i / rate));
+                first[i] = (float) (amplitude * std::sin (juce::MathConstants<double>::twoPi * settings.frequencyHz * i / rate));
             break;
 
         case SignalKind::noise:
         {
-            juce::Random random (spec.seed);
+            juce::Random random (settings.seed);
 
             for (int i = 0; i < numSamples; ++i)
                 first[i] = (float) (amplitude * (2.0 * random.nextDouble() - 1.0));
@@ -50,8 +50,8 @@ juce::AudioBuffer<float> makeSignal (const SignalSpec& spec)
         case SignalKind::sweep:
         {
             // Exponential sweep: equal time per octave, so every band gets the same energy.
-            const auto f1 = juce::jmax (1.0, spec.frequencyHz);
-            const auto f2 = juce::jlimit (f1 * 1.0001, rate * 0.5, spec.endFrequencyHz);
+            const auto f1 = juce::jmax (1.0, settings.frequencyHz);
+            const auto f2 = juce::jlimit (f1 * 1.0001, rate * 0.5, settings.endFrequencyHz);
             const auto duration = numSamples / rate;
             const auto logRatio = std::log (f2 / f1);
 

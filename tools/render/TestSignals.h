@@ -11,7 +11,7 @@ namespace klangmor::host
 // description gives the same samples on every run and machine.
 enum class SignalKind { impulse, sine, noise, sweep, silence };
 
-struct SignalSpec
+struct SignalSettings
 {
     SignalKind kind = SignalKind::sine;
     double sampleRate = 48000.0;
@@ -24,6 +24,6 @@ struct SignalSpec
 };
 
 std::optional<SignalKind> signalKindFromName (const juce::String& name);
-juce::AudioBuffer<float> makeSignal (const SignalSpec& spec);
+juce::AudioBuffer<float> makeSignal (const SignalSettings& settings);
 
 } // namespace klangmor::host
