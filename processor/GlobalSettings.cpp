@@ -145,7 +145,12 @@ bool isSingleFlatElement (const char* text, size_t length)
                 return false;
         return true;
     }
-    return true;
+
+    // No closing tag: the element must close itself, or the text was cut short.
+    auto last = length;
+    while (last > pos && std::isspace ((unsigned char) text[last - 1]))
+        --last;
+    return last >= pos + 2 && text[last - 2] == '/' && text[last - 1] == '>';
 }
 
 // A chain of links longer than this is a loop, not a folder.
@@ -267,8 +272,12 @@ std::unique_ptr<juce::XmlElement> parseSettingsText (const juce::String& text)
     if (! isSingleFlatElement (bytes, numBytes))
         return nullptr;
 
+    // The parser returns what it managed to read of a broken document; only a clean parse counts.
     juce::XmlDocument document (text);
-    return document.getDocumentElement();
+    auto element = document.getDocumentElement();
+    if (document.getLastParseError().isNotEmpty())
+        return nullptr;
+    return element;
 }
 
 double parseFiniteNumber (const juce::String& text, double fallback)

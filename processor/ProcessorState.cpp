@@ -75,8 +75,10 @@ void KlangmorAudioProcessor::setStateInformation (const void* data, int sizeInBy
     if (length <= 0)
         return;
     const auto text = juce::String::fromUTF8 (static_cast<const char*> (data) + 8, juce::jmin (sizeInBytes - 8, length));
+    // Another document in place of ours is as unreadable as garbage: it must not wipe the lock
+    // list, the snapshots or the preset path the user has.
     auto xml = parseUntrusted (text);
-    if (xml == nullptr)
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateTag))
         return;
 
     lockedParametersText = xml->getStringAttribute ("ParameterLock");

@@ -199,12 +199,16 @@ TEST (State, BadInputFallsBackQuietly)
     EXPECT_EQ (p.moduleOrder[0].load(), 0);
     EXPECT_EQ (p.inputIndex.load(), 0);
 
-    // Another tag still brings the lock list, the snapshots and the preset path.
-    block = blockWithText ("<Other ParameterLock=\"Drive Type\" Preset=\"x.hvp\"/>");
-    p.setStateInformation (block.getData(), (int) block.getSize());
-    EXPECT_EQ (p.lockedParameters, juce::StringArray ("Drive Type"));
-    EXPECT_EQ (p.snapshots.size(), 10);
-    EXPECT_EQ (p.presetName, "x.hvp");
+    // Another document, or a broken one, leaves the lock list, the snapshots and the preset path.
+    p.lockedParameters = { "Drive Type" };
+    p.presetName = "mine.hvp";
+    for (const juce::String other : { "<Other ParameterLock=\"\" Preset=\"x.hvp\"/>", "<x", "<Klangmor_SETTINGS" })
+    {
+        block = blockWithText (other);
+        p.setStateInformation (block.getData(), (int) block.getSize());
+        EXPECT_EQ (p.lockedParameters, juce::StringArray ("Drive Type")) << other;
+        EXPECT_EQ (p.presetName, "mine.hvp") << other;
+    }
 }
 
 TEST (State, MixIsDerivedFromWetAndDryWhenTheStateHasNone)
