@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "processor/GlobalSettings.h"
 
 #include <cstdlib>
@@ -62,11 +64,12 @@ private:
     bool hadXdg = false, hadHome = false;
 };
 
-juce::MemoryBlock contentsOf (const juce::File& file)
+// The file's bytes; a string compares empty contents safely.
+std::string contentsOf (const juce::File& file)
 {
     juce::MemoryBlock data;
     file.loadFileAsData (data);
-    return data;
+    return data.isEmpty() ? std::string() : std::string (static_cast<const char*> (data.getData()), data.getSize());
 }
 
 void expectDefaults (const torvo::ProductSettingsRecord& r)
