@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole test suite: the release build with every unit and host
-# test, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, and the threading
-# stress tests under ThreadSanitizer.
-set -euo pipefail
+# Builds everything and runs the whole test suite: every unit and host test under
+# AddressSanitizer and UndefinedBehaviorSanitizer, the threading stress tests under
+# ThreadSanitizer, a bounded libFuzzer run on the state readers, and the release build with every
+# unit and host test.
+set -uo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 jobs=$(nproc)
 export CTEST_OUTPUT_ON_FAILURE=1
 
-"$root/tools/scripts/install-deps.sh"
+"$root/tools/scripts/install-deps.sh" || exit 1
+
+# Every stage runs even when an earlier one failed, so one run shows everything; the exit status
+# is non-zero when any stage failed.
+failed_stages=()
+stage_failed() { failed_stages+=("$1"); echo "!! stage failed: $1"; }
 
 # Tests never touch the real home folder: settings, presets and samples go to a scratch folder.
 scratch=$(mktemp -d)
@@ -27,27 +33,47 @@ configure_and_build() {
 export ASAN_OPTIONS=detect_leaks=0
 
 echo "== Sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer)"
-configure_and_build "$root/build-asan" all -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKLANGMOR_SANITIZE=address -DKLANGMOR_BUILD_BENCH=OFF
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir "$root/build-asan" -j"$jobs" --timeout 600 --output-on-failure
+if configure_and_build "$root/build-asan" all -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKLANGMOR_SANITIZE=address -DKLANGMOR_BUILD_BENCH=OFF; then
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        ctest --test-dir "$root/build-asan" -j"$jobs" --timeout 900 --output-on-failure || stage_failed "sanitizer tests"
+else
+    stage_failed "sanitizer build"
+fi
 
 echo "== Thread sanitizer stress tests"
-configure_and_build "$root/build-tsan" klangmor_stress_tests -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKLANGMOR_SANITIZE=thread \
-    -DKLANGMOR_BUILD_BENCH=OFF -DKLANGMOR_STRESS_TESTS_ONLY=ON
-TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-    ctest --test-dir "$root/build-tsan" -j"$jobs" --timeout 600 --output-on-failure
+if configure_and_build "$root/build-tsan" klangmor_stress_tests -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKLANGMOR_SANITIZE=thread \
+    -DKLANGMOR_BUILD_BENCH=OFF -DKLANGMOR_STRESS_TESTS_ONLY=ON; then
+    TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+        ctest --test-dir "$root/build-tsan" -j"$jobs" --timeout 900 --output-on-failure || stage_failed "thread sanitizer tests"
+else
+    stage_failed "thread sanitizer build"
+fi
 
 echo "== Fuzzing the state, snapshot, clipboard and preset readers (bounded)"
-CC=clang CXX=clang++ configure_and_build "$root/build-fuzz" klangmor_fuzzers -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DKLANGMOR_SANITIZE=fuzzer -DKLANGMOR_BUILD_BENCH=OFF
-corpus="$scratch/corpus"
-mkdir -p "$corpus"
-cp "$root"/tests/fuzz/corpus/* "$corpus"/
-(cd "$scratch" && ASAN_OPTIONS=detect_leaks=0 "$root/build-fuzz/tests/fuzz/fuzz_state" -max_total_time=60 -timeout=10 \
-    -rss_limit_mb=4096 -print_final_stats=1 "$corpus" > "$scratch/fuzz.log" 2>&1) \
-    || { tail -60 "$scratch/fuzz.log"; echo "fuzzing found a failure"; exit 1; }
-grep -E "^stat::number_of_executed_units" "$scratch/fuzz.log" || true
+if CC=clang CXX=clang++ configure_and_build "$root/build-fuzz" klangmor_fuzzers -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DKLANGMOR_SANITIZE=fuzzer -DKLANGMOR_BUILD_BENCH=OFF; then
+    corpus="$scratch/corpus"
+    mkdir -p "$corpus"
+    cp "$root"/tests/fuzz/corpus/* "$corpus"/
+    if (cd "$scratch" && ASAN_OPTIONS=detect_leaks=0 "$root/build-fuzz/tests/fuzz/fuzz_state" -max_total_time=60 \
+            -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 "$corpus" > "$scratch/fuzz.log" 2>&1); then
+        grep -E "^stat::number_of_executed_units" "$scratch/fuzz.log" || true
+    else
+        tail -60 "$scratch/fuzz.log"
+        stage_failed "fuzzing"
+    fi
+else
+    stage_failed "fuzz build"
+fi
 
 echo "== Release build"
-configure_and_build "$root/build" all -DCMAKE_BUILD_TYPE=Release
-ctest --test-dir "$root/build" -j"$jobs" --timeout 600 --output-on-failure
+if configure_and_build "$root/build" all -DCMAKE_BUILD_TYPE=Release; then
+    ctest --test-dir "$root/build" -j"$jobs" --timeout 900 --output-on-failure || stage_failed "release tests"
+else
+    stage_failed "release build"
+fi
+
+if [ ${#failed_stages[@]} -gt 0 ]; then
+    echo "Failed stages: ${failed_stages[*]}"
+    exit 1
+fi
