@@ -1,0 +1,54 @@
+// The 72 parameters as a host finds them in the built VST3: order, identifiers, defaults and the
+// texts the plug-in prints for them.
+
+#include "HostTestSupport.h"
+#include "PluginHost.h"
+#include "processor/ParameterTable.h"
+
+#include <gtest/gtest.h>
+
+using namespace klangmor::testhost;
+using klangmor::host::HostedPlugin;
+
+TEST (Vst3ParameterTable, SeventyTwoParametersWithTheirIdentifiersDefaultsAndTexts)
+{
+    klangmor::host::HostSession session;
+    juce::String error;
+    auto plugin = HostedPlugin::loadVST3 (juce::File (vst3Path), 48000.0, 512, error);
+    ASSERT_NE (plugin, nullptr) << error;
+
+    const auto parameters = plugin->getProcessorParameters();
+    ASSERT_EQ (parameters.size(), (size_t) ParamIndex::count);
+    const auto* table = getParameterTable();
+    for (int i = 0; i < ParamIndex::count; ++i)
+    {
+        const auto& p = parameters[(size_t) i];
+        EXPECT_EQ (p.id, juce::String (table[i].name).removeCharacters (" ")) << i;
+        EXPECT_EQ (p.name, juce::String (table[i].name)) << i;
+        if (table[i].kind != ParameterKind::choice)
+            EXPECT_NEAR (p.defaultValue, table[i].defaultNormalised, 1.0e-6f) << p.id;
+    }
+
+    // Default texts, as a host's generic editor shows them.
+    struct Case
+    {
+        const char* id;
+        const char* text;
+    };
+    const Case cases[] = {
+        { "SpeakerType", "Davori" }, { "SpeakerEnable", "on" }, { "SpeakerIRPitch", "off" }, { "SpeakerEchoTime", "0.00ms" },
+        { "SpeakerBalance", "Center" }, { "SpeakerMix", "100%" }, { "SpeakerOutput", "0.0 dB" },
+        { "SpeakerEQHighPassFreq", "20Hz" }, { "SpeakerEQBand2Freq", "1.3kHz" }, { "SpeakerEQLowPassFreq", "20.0kHz" },
+        { "SpeakerEQBand1Q", "0.7" }, { "SpeakerEQBand3Gain", "0.0" }, { "DriveType", "Carbon Mic" },
+        { "DriveParameter1", "50%" }, { "FilterType", "LowPass 2-pole" }, { "FilterCutoff", "20.0kHz" },
+        { "NoiseEnable", "off" }, { "NoiseEnvelope", "-" }, { "NoisePitch", "+0.00st" }, { "Input", "0.0 dB" },
+        { "Wet", "0.0 dB" }, { "Bypass", "on" }, { "Mix", "DISABLED" }, { "NoiseEnvelopeRelease", "100ms" },
+        { "Snapshot", "1" },
+    };
+    for (const auto& c : cases)
+    {
+        auto* parameter = plugin->findParameter (c.id);
+        ASSERT_NE (parameter, nullptr) << c.id;
+        EXPECT_EQ (parameter->getCurrentValueAsText(), juce::String (c.text)) << c.id;
+    }
+}
