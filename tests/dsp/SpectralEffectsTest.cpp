@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "BlockRunner.h"
 #include "dsp/SpectralEffects.h"
 #include "processor/TorvoParameters.h"
 
@@ -50,30 +51,14 @@ std::vector<float> noise (int n, unsigned seed, float amplitude = 0.5f)
     return v;
 }
 
-// Runs a stereo signal (same on both channels, right scaled by −0.5 so channel mix-ups show) through
-// the effect in blocks and returns the left output.
+// The left output of a block run; the right one too when asked for.
 std::vector<float> run (FFTeffect& fx, const std::vector<float>& in, int block, LinearSmoother& enable,
                         std::vector<float>* rightOut = nullptr)
 {
-    std::vector<float> out;
-    juce::AudioBuffer<float> buffer (2, block);
-    for (size_t pos = 0; pos < in.size(); pos += (size_t) block)
-    {
-        const int n = (int) std::min<size_t> ((size_t) block, in.size() - pos);
-        for (int i = 0; i < n; ++i)
-        {
-            buffer.setSample (0, i, in[pos + (size_t) i]);
-            buffer.setSample (1, i, -0.5f * in[pos + (size_t) i]);
-        }
-        fx.processWithMix (buffer, n, enable);
-        for (int i = 0; i < n; ++i)
-        {
-            out.push_back (buffer.getSample (0, i));
-            if (rightOut != nullptr)
-                rightOut->push_back (buffer.getSample (1, i));
-        }
-    }
-    return out;
+    auto out = runInBlocks (in, block, [&] (juce::AudioBuffer<float>& b, int n) { fx.processWithMix (b, n, enable); });
+    if (rightOut != nullptr)
+        *rightOut = std::move (out.right);
+    return std::move (out.left);
 }
 
 FFTeffect& makeEffect (FFTeffect& fx, int mode, float p1, float p2, int block = 512)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "BlockRunner.h"
 #include "dsp/VoIPemulation.h"
 #include "processor/TorvoParameters.h"
 
@@ -81,27 +82,10 @@ struct RunResult
     std::vector<float> left, right;
 };
 
-// Left carries the signal, right carries it scaled by −0.5, so a channel swap shows.
 RunResult run (VoIPemulation& fx, const std::vector<float>& in, int block, LinearSmoother& enable)
 {
-    RunResult out;
-    juce::AudioBuffer<float> buffer (2, block);
-    for (size_t pos = 0; pos < in.size(); pos += (size_t) block)
-    {
-        const int n = (int) std::min<size_t> ((size_t) block, in.size() - pos);
-        for (int i = 0; i < n; ++i)
-        {
-            buffer.setSample (0, i, in[pos + (size_t) i]);
-            buffer.setSample (1, i, -0.5f * in[pos + (size_t) i]);
-        }
-        fx.processBlock (buffer, n, enable);
-        for (int i = 0; i < n; ++i)
-        {
-            out.left.push_back (buffer.getSample (0, i));
-            out.right.push_back (buffer.getSample (1, i));
-        }
-    }
-    return out;
+    auto out = runInBlocks (in, block, [&] (juce::AudioBuffer<float>& b, int n) { fx.processBlock (b, n, enable); });
+    return { std::move (out.left), std::move (out.right) };
 }
 
 void setUp (VoIPemulation& fx, double rate, float wet, int loss, int block = 512)
