@@ -19,9 +19,9 @@ RadioGate::RadioGate()
 
 void RadioGate::prepare (double sampleRate, double maximumBlockSize)
 {
-    const juce::dsp::ProcessSpec spec { sampleRate > 0.0 ? sampleRate : 44100.0,
+    const juce::dsp::ProcessSpec processSetup { sampleRate > 0.0 ? sampleRate : 44100.0,
                                         (juce::uint32) std::max (1.0, maximumBlockSize), 2 };
-    gate.prepare (spec);
+    gate.prepare (processSetup);
     gate.setAttack (attackMs);
     gate.setRatio (ratio);
 }

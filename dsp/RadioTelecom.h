@@ -26,7 +26,7 @@ public:
     RadioGate();
 
     // The only effect that uses maximumBlockSize: the gate's ballistics filters size their state
-    // from the process specification.
+    // from the block size and channel count they are prepared with.
     void prepare (double sampleRate, double maximumBlockSize) override;
     void processSample (float* left, float* right) override;
 

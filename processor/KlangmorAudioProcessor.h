@@ -14,7 +14,7 @@
 #include "dsp/FiveBandEQ.h"
 #include "dsp/GsmInterference.h"
 #include "dsp/RadioTelecom.h"
-#include "dsp/SpectralEffects.h"
+#include "dsp/FFTeffect.h"
 #include "dsp/TapeSaturation.h"
 #include "dsp/VoIPemulation.h"
 #include "dsp/ValveDrive.h"

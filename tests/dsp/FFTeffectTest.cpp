@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "BlockRunner.h"
-#include "dsp/SpectralEffects.h"
+#include "dsp/FFTeffect.h"
 #include "processor/TorvoParameters.h"
 
 #include <atomic>

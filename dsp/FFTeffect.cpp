@@ -1,4 +1,4 @@
-#include "dsp/SpectralEffects.h"
+#include "dsp/FFTeffect.h"
 
 #include "processor/TorvoParameters.h"
 

@@ -5,7 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "dsp/SpectralEffects.h"
+#include "dsp/FFTeffect.h"
 #include "dsp/VoIPemulation.h"
 
 #include <algorithm>
