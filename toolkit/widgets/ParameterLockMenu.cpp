@@ -1,0 +1,68 @@
+#include "toolkit/widgets/ParameterLockMenu.h"
+
+#include <KlangmorResources.h>
+
+#include <cstring>
+
+namespace torvo
+{
+
+juce::ModifierKeys currentModifiers (bool swapMouseButtons)
+{
+    auto mods = juce::ModifierKeys::getCurrentModifiers();
+    if (! swapMouseButtons)
+        return mods;
+
+    if (mods.isRightButtonDown())
+        return mods.withoutFlags (juce::ModifierKeys::rightButtonModifier).withFlags (juce::ModifierKeys::leftButtonModifier);
+    return mods.withoutFlags (juce::ModifierKeys::leftButtonModifier).withFlags (juce::ModifierKeys::rightButtonModifier);
+}
+
+bool isPopupPress (const juce::ModifierKeys& modifiers)
+{
+    return modifiers.isRightButtonDown() || modifiers.isCtrlDown();
+}
+
+const char* findEmbeddedFile (const char* fileName, int& size)
+{
+    size = 0;
+    for (int i = 0; i < KlangmorData::namedResourceListSize; ++i)
+        if (std::strcmp (KlangmorData::originalFilenames[i], fileName) == 0)
+            return KlangmorData::getNamedResource (KlangmorData::namedResourceList[i], size);
+    return nullptr;
+}
+
+std::unique_ptr<juce::Drawable> loadRecolouredIcon (const char* fileName, juce::Colour colour)
+{
+    int size = 0;
+    const auto* data = findEmbeddedFile (fileName, size);
+    if (data == nullptr || size <= 0)
+        return {};
+
+    auto drawable = juce::Drawable::createFromImageData (data, (size_t) size);
+    if (drawable != nullptr)
+        drawable->replaceColour (juce::Colours::black, colour);
+    return drawable;
+}
+
+juce::Image loadLockIconImage()
+{
+    int size = 0;
+    const auto* data = findEmbeddedFile ("lock.png", size);
+    if (data == nullptr || size <= 0)
+        return {};
+    return juce::ImageCache::getFromMemory (data, size);
+}
+
+void addLockMenuItems (juce::PopupMenu& menu, bool locked, const LockMenuIds& ids, juce::Colour iconColour)
+{
+    if (locked)
+        menu.addItem (ids.unlock, "Unlock", true, false, loadRecolouredIcon ("lock-solid.svg", iconColour));
+    else
+        menu.addItem (ids.lock, "Lock", true, false, loadRecolouredIcon ("unlock-solid.svg", iconColour));
+    menu.addSeparator();
+    menu.addItem (ids.lockAll, "Lock All");
+    menu.addItem (ids.unlockAll, "Unlock All");
+}
+
+} // namespace torvo
