@@ -29,6 +29,7 @@
 #include "processor/ParameterTable.h"
 #include "processor/TorvoParameters.h"
 #include "processor/TorvoProcessor.h"
+#include "news/PluginNotifications.h"
 
 // The plug-in: owns every DSP object, the catalogues, the loaders, the 72 parameters and the
 // settings, and runs the module chain.
@@ -155,6 +156,10 @@ public:
     juce::StringArray noiseCategories, noiseTypeChoices;
     int noiseChoiceCount = 0;
     int noiseCount = 1;
+
+    // The maker's news feed; built idle and never started, so the notification panel shows its
+    // fixed entry. Message thread.
+    torvo::PluginNotifications notifications { "Klangmor" };
 
     juce::Array<IREntry> speakerModels, micModels;
     juce::StringArray speakerCategories, micCategories;
