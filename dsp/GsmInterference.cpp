@@ -54,7 +54,9 @@ void GSMemulation::prepare (double newSampleRate, double)
 {
     sampleRate = safeRate (newSampleRate);
 
-    delayLine = std::make_unique<StereoDelayLine> ((int) (repeatDelaySeconds * sampleRate + delayHeadroomSamples));
+    // The repeats reach back as far as the base delay plus the whole spread.
+    delayLine = std::make_unique<StereoDelayLine> (
+        (int) ((repeatDelaySeconds + repeatSpreadSeconds) * sampleRate + delayHeadroomSamples));
     delayLine->prepare (sampleRate);
     delayLine->setDelaySeconds (repeatDelaySeconds);
 

@@ -62,6 +62,7 @@ public:
     void seedRandom (juce::int64 seed) noexcept;
 
     float getHoldLength() const noexcept { return holdLength; }
+    int getRepeatLineLength() const noexcept { return delayLine->getBufferLength(); }
     // Samples of dropout still to play; 0 or below between dropouts.
     int32_t getMuteCounter() const noexcept { return muteCounter; }
 

@@ -1,15 +1,27 @@
 #include "dsp/StereoDelayLine.h"
 
+namespace
+{
+int lengthFor (int maxDelaySamples) { return juce::nextPowerOfTwo (juce::jmax (2, maxDelaySamples)); }
+} // namespace
+
 StereoDelayLine::StereoDelayLine (int maxDelaySamples)
 {
-    const int length = juce::nextPowerOfTwo (juce::jmax (2, maxDelaySamples));
+    ensureCapacity (maxDelaySamples);
+
+    // The delay keeps the smoother's construction ramp of 441 steps until the first preparation.
+    feedback.targetValue = feedback.currentValue = 0.0f;
+}
+
+void StereoDelayLine::ensureCapacity (int maxDelaySamples)
+{
+    const int length = lengthFor (maxDelaySamples);
+    if (length <= mask + 1 && buffer.getNumSamples() == mask + 1)
+        return;
     buffer.setSize (2, length);
     buffer.clear();
     mask = length - 1;
     writePosition = mask;
-
-    // The delay keeps the smoother's construction ramp of 441 steps until the first preparation.
-    feedback.targetValue = feedback.currentValue = 0.0f;
 }
 
 void StereoDelayLine::prepare (double newSampleRate) noexcept

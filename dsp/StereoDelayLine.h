@@ -7,14 +7,19 @@
 // A two-channel circular delay with feedback and a gliding, linearly interpolated read position.
 // The buffer is a power of two long so every index is a mask, never a bounds test; the write
 // position always stays inside it, so a session of any length never overflows a counter.
-// Threads: construction (the only allocation) on the owner's thread; prepare while processing is
-// stopped; the targets of `delay` and `feedback`, setDelaySeconds and processing on the audio thread.
+// Threads: construction and ensureCapacity (the only allocations) on the owner's thread; prepare
+// while processing is stopped; the targets of `delay` and `feedback`, setDelaySeconds and processing on the audio thread.
 class StereoDelayLine
 {
 public:
     static constexpr float delayRampSecondsDefault = 0.1f;
 
     explicit StereoDelayLine (int maxDelaySamples);
+
+    // Grows the buffer (silent) when it is shorter than maxDelaySamples needs; a long enough buffer
+    // is kept as it is. The interpolated read takes the sample past the delay too, so a delay of d
+    // needs d + 2. Allocates: preparation only, never on the audio thread.
+    void ensureCapacity (int maxDelaySamples);
 
     // Re-times both ramps to the rate, snaps them and forgets the feedback memory; the buffer keeps
     // its content, so an echo that was ringing goes on after a host restart.

@@ -106,6 +106,8 @@ void KlangmorAudioProcessor::prepareToPlay (double newSampleRate, int newBlockSi
         level.reset (sampleRate);
         level.setTargetValue (gain);
         level.snapToTarget();
+        // "Echo Time" reaches one second at any host rate.
+        echo.ensureCapacity ((int) std::ceil (sampleRate) + 2);
         echo.prepare (sampleRate);
     };
     prepareChain (speakerIRLevel, speakerLevelTarget, modelGain (true, speakerIndex.load()), speakerEcho);

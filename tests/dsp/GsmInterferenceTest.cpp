@@ -68,6 +68,19 @@ TEST (GsmInterference, HoldLengthFollowsTheRate)
     }
 }
 
+TEST (GsmInterference, RepeatLineHoldsTheLongestRepeatAtEveryRate)
+{
+    // Between about 48.2 and 67.4 kHz a line sized for the base delay alone wrapped the longest
+    // repeats onto recent audio.
+    for (double rate : { 44100.0, 48000.0, 48200.0, 56000.0, 67400.0, 96000.0, 192000.0 })
+    {
+        torvo::GSMemulation gsm;
+        gsm.prepare (rate, 4096.0);
+        const double longest = (torvo::GSMemulation::repeatDelaySeconds + torvo::GSMemulation::repeatSpreadSeconds) * rate;
+        EXPECT_GE (gsm.getRepeatLineLength(), longest + 2.0) << rate;
+    }
+}
+
 TEST (GsmInterference, InterferenceTakesANewSampleEveryHoldLengthPlusOne)
 {
     // Without an output filter the held, quantised samples reach the output as runs.
