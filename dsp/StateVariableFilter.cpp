@@ -94,6 +94,18 @@ void StateVariableFilter::processBlockWithEnable (float* left, float* right, int
     });
 }
 
+void processSeriesWithEnable (StateVariableFilter& first, StateVariableFilter& second, float* left, float* right,
+                              int numSamples, torvo::TorvoParameterBool* enable) noexcept
+{
+    if (enable == nullptr)
+        return;
+
+    torvo::processWithEnable (left, right, numSamples, enable->getValueSmoother(), [&] (float* l, float* r) {
+        *l = second.processSampleSmoothed (first.processSampleSmoothed (*l, 0), 0);
+        *r = second.processSampleSmoothed (first.processSampleSmoothed (*r, 1), 1);
+    });
+}
+
 void addStereoBuffer (juce::AudioBuffer<float>& destination, const juce::AudioBuffer<float>& source, int numSamples) noexcept
 {
     for (int channel = 0; channel < 2; ++channel)

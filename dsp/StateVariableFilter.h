@@ -138,5 +138,10 @@ private:
     }
 };
 
+// Two filters in series under one enable crossfade, (1 − e) · input + e · second (first (input)),
+// so the pair switches as smoothly as a single filter whatever the block size.
+void processSeriesWithEnable (StateVariableFilter& first, StateVariableFilter& second, float* left, float* right,
+                              int numSamples, torvo::TorvoParameterBool* enable) noexcept;
+
 // Adds channels 0 and 1 of source into those of destination.
 void addStereoBuffer (juce::AudioBuffer<float>& destination, const juce::AudioBuffer<float>& source, int numSamples) noexcept;

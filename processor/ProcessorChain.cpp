@@ -305,7 +305,8 @@ void KlangmorAudioProcessor::runFilter (int n)
     float* l = chainBuffer.getWritePointer (0);
     float* r = chainBuffer.getWritePointer (1);
     auto* enable = &boolParam (ParamIndex::FilterEnable);
-    filterStages[0].processBlockWithEnable (l, r, n, enable);
     if (fourPole)
-        filterStages[1].processBlockWithEnable (l, r, n, enable);
+        processSeriesWithEnable (filterStages[0], filterStages[1], l, r, n, enable);
+    else
+        filterStages[0].processBlockWithEnable (l, r, n, enable);
 }
