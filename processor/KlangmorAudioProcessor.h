@@ -30,6 +30,7 @@
 #include "processor/TorvoParameters.h"
 #include "processor/TorvoProcessor.h"
 #include "news/PluginNotifications.h"
+#include "toolkit/skin/SharedData.h"
 
 // The plug-in: owns every DSP object, the catalogues, the loaders, the 72 parameters and the
 // settings, and runs the module chain.
@@ -149,6 +150,9 @@ public:
     // Settings files: read at construction, written after every options change. Message thread.
     void loadGlobalSettings();
     bool saveGlobalSettings();
+
+    // The process-wide skin images; the first instance decodes them, the last one frees them.
+    juce::SharedResourcePointer<SharedData> sharedData;
 
     // Rescans the samples folder; the editor calls it after a drop. Message thread.
     void refreshNoiseSamples (bool updateParameter, bool fixChoiceCount);
