@@ -443,8 +443,7 @@ bool ConvolverEngine::buildConvolvers (bool onRebuildThread)
     juce::AudioBuffer<float> pitched;
     if (pitch != 0.5f)
     {
-        const double lengthFactor = pitch > 0.5f ? 1.5 - pitch : 8.0 - 14.0 * pitch;
-        const double r = 1.0 / lengthFactor;
+        const double r = 1.0 / lengthFactorForPitch (pitch);
         const int newLength = (int) std::ceil (trimmed.getNumSamples() / r);
         resampleChannels (trimmed, pitched, r, newLength);
     }

@@ -59,6 +59,10 @@ public:
                              int blockSize, float gain, float irGain, float pitch, float trimStart, float trimEnd,
                              float fadeInLength, float fadeInShape, float fadeOutStart, float fadeOutShape);
 
+    // How much the IR pitch control stretches the response: 1 at the centre, 0.5 at the top (an
+    // octave up) and 8 at the bottom (three octaves down); the sound moves by 1 / this factor.
+    static double lengthFactorForPitch (float pitch) noexcept { return pitch > 0.5f ? 1.5 - pitch : 8.0 - 14.0 * pitch; }
+
     // Arms a debounced rebuild when any value changed; sends one change message once they settle.
     void setParameters (float irGain, float pitch, float trimStart, float trimEnd, float fadeInLength,
                         float fadeInShape, float fadeOutStart, float fadeOutShape);

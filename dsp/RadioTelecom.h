@@ -10,7 +10,7 @@ namespace torvo
 {
 
 // Drive type "Radio Gate": a fast expander that chops the signal like the squelch of a two-way
-// radio. The processor gives it a threshold of −50·(1 − d2) dB and a release of 0.01 + 250·d1 ms.
+// radio. The processor gives it a threshold of −50·(1 − p2²) dB and a release of 0.01 + 250·p1² ms.
 // Threads: construction on the processor's owner thread; prepare on the host's preparation thread
 // with processing stopped; the setters and processSample on the audio thread.
 class RadioGate : public EffectProcessor
@@ -29,6 +29,10 @@ public:
     // from the block size and channel count they are prepared with.
     void prepare (double sampleRate, double maximumBlockSize) override;
     void processSample (float* left, float* right) override;
+
+    // The threshold "Drive Parameter 2" gives: a square law, so the lower half of the knob spreads
+    // over the quiet end where the squelch is set by ear.
+    static float thresholdDbForParameter (float p2) noexcept { return -50.0f * (1.0f - p2 * p2) + 0.0f; }
 
     // Each setter recomputes the gate's coefficients at once.
     void setThresholdDb (float thresholdDb);

@@ -97,17 +97,17 @@ void SimpleCrusher::updateSettings() noexcept
 
 void SimpleCrusher::setBitsFrom (float control) noexcept
 {
-    const int32_t wanted = maxBits - (int32_t) (22.0f * control);
+    const int32_t wanted = bitsForControl (control);
     if (wanted == bits)
         return;
 
-    bits = wanted < minBits ? minBits : (wanted > maxBits ? maxBits : wanted);
+    bits = wanted;
     levels = (int32_t) (std::exp2 ((double) bits) - 1.0);
 }
 
 void SimpleCrusher::setHoldFrom (float control) noexcept
 {
-    const float length = (float) (int32_t) (49.0f * control + 1.0f);
+    const float length = (float) holdForControl (control);
     holdLength = length < 0.0f ? 0.0f : length;
 }
 

@@ -88,6 +88,14 @@ public:
     // Clears the hold and takes the word length and hold length from the controls' targets.
     void updateSettings() noexcept;
 
+    // The word length and hold length a control value gives.
+    static int32_t bitsForControl (float control) noexcept
+    {
+        const int32_t wanted = maxBits - (int32_t) (22.0f * control);
+        return wanted < minBits ? minBits : (wanted > maxBits ? maxBits : wanted);
+    }
+    static int32_t holdForControl (float control) noexcept { return (int32_t) (49.0f * control + 1.0f); }
+
     static constexpr int32_t minBits = 2;
     static constexpr int32_t maxBits = 24;
 

@@ -1,4 +1,5 @@
 #include "processor/KlangmorAudioProcessor.h"
+#include "processor/ParameterTexts.h"
 
 // The Compressor and Noise modules of the chain, with their parameter application and
 // preparation, and the settings files and sample folder behind them.
@@ -88,8 +89,7 @@ void KlangmorAudioProcessor::applyNoiseParameters()
 
     playback.setEnabled (boolParam (ParamIndex::NoiseEnable).isOn());
 
-    const double v = floatParam (ParamIndex::NoisePitch).getValue();
-    const double ratio = v >= 0.5 ? 2.0 * v : v + 0.5;
+    const double ratio = noisePitchRatio (floatParam (ParamIndex::NoisePitch).getValue());
     if (ratio != lastNoisePitch || newFile)
     {
         lastNoisePitch = ratio;
@@ -111,8 +111,7 @@ void KlangmorAudioProcessor::prepareNoise()
     playback.setEnabled (boolParam (ParamIndex::NoiseEnable).isOn());
     playback.snapRamps();
     lastNoisePitch = -1.0;
-    const double v = floatParam (ParamIndex::NoisePitch).getValue();
-    const double ratio = v >= 0.5 ? 2.0 * v : v + 0.5;
+    const double ratio = noisePitchRatio (floatParam (ParamIndex::NoisePitch).getValue());
     lastNoisePitch = ratio;
     playback.setPitch (ratio);
 }

@@ -135,7 +135,7 @@ void KlangmorAudioProcessor::applyDriveParameters()
     voip.setPacketLossPercentage ((int) (90.0f * p2));
 
     radioGate.setReleaseMs (0.01f + 250.0f * d1);
-    radioGate.setThresholdDb (-50.0f * (1.0f - d2));
+    radioGate.setThresholdDb (torvo::RadioGate::thresholdDbForParameter (p2));
 
     warble.setDepth (d1);
     warble.setRate (p2);

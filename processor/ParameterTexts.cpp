@@ -1,5 +1,9 @@
 #include "processor/ParameterTexts.h"
 
+#include "dsp/ConvolverEngine.h"
+#include "dsp/RadioTelecom.h"
+#include "dsp/WaveshaperEffects.h"
+
 #include <cmath>
 
 namespace
@@ -18,31 +22,32 @@ OwnTexts irPitch (const OwnTextContext& ctx)
 {
     auto semitones = ctx.pitchUnit;
     return {
+        // The pitch moves by the inverse of the engine's length factor: shown as that factor with
+        // the direction's sign, or in semitones.
         [semitones] (float p, float, int) -> juce::String {
             if (p == 0.5f)
                 return "off";
             const bool st = semitones() != 0;
-            if (p > 0.5f)
-            {
-                const double u = 1.01 + 1.98 * (p - 0.5);
-                return st ? "+" + fixed (12.0 * std::log2 (u), 2) + "st" : "+" + fixed (u, 2) + "x";
-            }
-            const double w = 1.01 - 13.98 * (p - 0.5);
-            return st ? "-" + fixed (12.0 * std::log2 (w), 2) + "st" : "-" + fixed (w, 2) + "x";
+            const double factor = torvo::ConvolverEngine::lengthFactorForPitch (p);
+            const double shift = factor < 1.0 ? 1.0 / factor : factor;
+            const juce::String sign = p > 0.5f ? "+" : "-";
+            return st ? sign + fixed (12.0 * std::log2 (shift), 2) + "st" : sign + fixed (shift, 2) + "x";
         },
         [semitones] (const juce::String& text) -> float {
             const float s = leadingNumber (text);
+            // Above the centre the factor is 1.5 − p, below it 8 − 14p.
+            auto fromShift = [] (double shift, bool up) {
+                return up ? clamp01 ((float) (1.5 - 1.0 / shift)) : clamp01 ((float) ((8.0 - shift) / 14.0));
+            };
             if (semitones() != 0)
             {
-                if (s > 0.0f)
-                    return clamp01 ((std::pow (2.0f, juce::jmin (s, 48.0f) / 12.0f) - 1.01f) / 1.98f + 0.5f);
-                if (s < 0.0f)
-                    return clamp01 (0.5f - (std::pow (2.0f, juce::jmin (-s, 48.0f) / 12.0f) - 1.01f) / 13.98f);
-                return 0.5f;
+                if (s == 0.0f)
+                    return 0.5f;
+                return fromShift (std::pow (2.0, juce::jmin (std::abs (s), 48.0f) / 12.0), s > 0.0f);
             }
-            if (s >= 1.0f)
-                return clamp01 ((s - 1.0f) * 0.5f + 0.5f);
-            return clamp01 ((s + 1.0f) / 14.0f + 0.5f);
+            if (std::abs (s) < 1.0f)
+                return 0.5f;
+            return fromShift (std::abs (s), s > 0.0f);
         }
     };
 }
@@ -91,18 +96,21 @@ OwnTexts noisePitch (const OwnTextContext& ctx)
     auto semitones = ctx.pitchUnit;
     return {
         [semitones] (float p, float, int) -> juce::String {
-            const double b = 2.0 * (p - 0.5);
+            const double ratio = noisePitchRatio (p);
             if (semitones() != 0)
-                return (p >= 0.5f ? "+" : "") + fixed (12.0 * b, 2) + "st";
-            return p >= 0.5f ? "+" + fixed (b + 1.0, 2) + "x" : fixed (b - 1.0, 2) + "x";
+                return (ratio >= 1.0 ? "+" : "") + fixed (12.0 * std::log2 (ratio), 2) + "st";
+            // Slower playback shows as the factor it divides by: -2.00x is half speed.
+            return ratio >= 1.0 ? "+" + fixed (ratio, 2) + "x" : "-" + fixed (1.0 / ratio, 2) + "x";
         },
         [semitones] (const juce::String& text) -> float {
             const float x = leadingNumber (text);
+            double ratio = 1.0;
             if (semitones() != 0)
-                return clamp01 (0.5f + juce::jlimit (-12.0f, 12.0f, x / 12.0f) / 2.0f);
-            // The ratio display writes +1.00x … +2.00x above the centre and -2.00x … -1.00x below.
-            const float b = x >= 0.0f ? x - 1.0f : x + 1.0f;
-            return clamp01 (0.5f + juce::jlimit (-1.0f, 1.0f, b) / 2.0f);
+                ratio = std::pow (2.0, juce::jlimit (-12.0f, 12.0f, x) / 12.0);
+            else
+                ratio = x >= 0.0f ? (double) x : 1.0 / juce::jmax (1.0, (double) -x);
+            ratio = juce::jlimit (0.5, 2.0, ratio);
+            return clamp01 ((float) (ratio >= 1.0 ? ratio / 2.0 : ratio - 0.5));
         }
     };
 }
@@ -136,12 +144,13 @@ OwnTexts drive1 (const OwnTextContext& ctx)
     return {
         [type] (float p, float, int) -> juce::String {
             if (isType (type(), bitsType))
-                return juce::String ((int) (24.0f - 22.0f * p)) + "Bit";
+                return juce::String (torvo::SimpleCrusher::bitsForControl (p)) + "Bit";
             return juce::String ((int) (100.0f * p)) + "%";
         },
         [type] (const juce::String& text) -> float {
+            // Half a step in, so the crusher's whole-step rounding lands on the typed word length.
             if (isType (type(), bitsType))
-                return clamp01 ((24.0f - (float) juce::jlimit (2, 24, leadingInteger (text))) / 22.0f);
+                return clamp01 ((24.5f - (float) juce::jlimit (2, 24, leadingInteger (text))) / 22.0f);
             return clamp01 (leadingNumber (text) / 100.0f);
         }
     };
@@ -154,11 +163,11 @@ OwnTexts drive2 (const OwnTextContext& ctx)
         [type] (float p, float, int) -> juce::String {
             const auto t = type();
             if (isType (t, holdType))
-                return juce::String ((int) (1.0f + 49.0f * p)) + "x";
+                return juce::String (torvo::SimpleCrusher::holdForControl (p)) + "x";
             if (isType (t, fftTypeA) || isType (t, fftTypeB))
                 return juce::String (1 << (5 + (int) (7.0f * p)));
             if (isType (t, thresholdType))
-                return fixed (-50.0 * (1.0 - p), 1) + "dB";
+                return fixed (torvo::RadioGate::thresholdDbForParameter (p), 1) + "dB";
             if (isType (t, lossType))
                 return juce::String ((int) (90.0f * p)) + "%";
             return juce::String ((int) (100.0f * p)) + "%";
@@ -179,7 +188,7 @@ OwnTexts drive2 (const OwnTextContext& ctx)
                 return clamp01 ((std::log2 ((float) n) - 5.0f) / 7.0f);
             }
             if (isType (t, thresholdType))
-                return clamp01 (1.0f + leadingNumber (text) / 50.0f);
+                return safeSqrt (clamp01 (1.0f + leadingNumber (text) / 50.0f));
             if (isType (t, lossType))
                 return clamp01 (leadingNumber (text) / 90.0f);
             return clamp01 (leadingNumber (text) / 100.0f);

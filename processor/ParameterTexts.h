@@ -20,3 +20,7 @@ struct OwnTexts
 };
 
 OwnTexts makeOwnTexts (ParameterTexts kind, const OwnTextContext& context);
+
+// The playback ratio of the noise sample for a "Noise Pitch" value: 0.5 … 1 below the centre,
+// 1 … 2 above it, each half linear in the ratio.
+inline double noisePitchRatio (double normalised) noexcept { return normalised >= 0.5 ? 2.0 * normalised : normalised + 0.5; }

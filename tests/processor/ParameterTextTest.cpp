@@ -108,7 +108,7 @@ TEST_F (ParameterTextFixture, TextToValueIncludingEntriesThatOnceGaveNaN)
         { ParamIndex::SpeakerIRPitch, "+12st", 1.0f, 1.0e-4f },
         { ParamIndex::SpeakerIRPitch, "-36st", 0.0f, 1.0e-4f },
         { ParamIndex::SpeakerIRPitch, "0", 0.5f, 0.0f },
-        { ParamIndex::NoisePitch, "+6st", 0.75f, 1.0e-5f },
+        { ParamIndex::NoisePitch, "+6st", 0.70711f, 1.0e-5f },  // ratio 2^(1/2), played at 2 × 0.70711
         { ParamIndex::SpeakerEnable, "Yes", 1.0f, 0.0f },
         { ParamIndex::SpeakerEnable, "enabled", 1.0f, 0.0f },
         { ParamIndex::SpeakerEnable, "1", 1.0f, 0.0f },
@@ -157,6 +157,58 @@ TEST_F (ParameterTextFixture, DriveParameterTextsFollowTheDriveType)
     EXPECT_FALSE (std::isnan (processor.getParameterAt (ParamIndex::DriveParameter2)->getValueForText ("-64")));
 }
 
+TEST_F (ParameterTextFixture, TextsNameWhatTheSoundEngineApplies)
+{
+    // Each expected text is worked out from what the engine does with the value: the IR pitch
+    // stretches the response by 1.5 − p above the centre and 8 − 14p below it, the noise plays at
+    // 2p or p + 0.5 times its speed, the radio gate opens at −50 · (1 − p²) dB and the crusher
+    // keeps 24 − int(22p) bits.
+    struct Case
+    {
+        const char* driveType; // nullptr: not a drive parameter
+        int index;
+        int pitchUnit;
+        float normalised;
+        const char* text;
+    };
+    const Case cases[] = {
+        { nullptr, ParamIndex::SpeakerIRPitch, 1, 0.75f, "+4.98st" },   // stretched to 0.75
+        { nullptr, ParamIndex::SpeakerIRPitch, 1, 0.6f, "+1.82st" },
+        { nullptr, ParamIndex::MicIRPitch, 1, 1.0f, "+12.00st" },
+        { nullptr, ParamIndex::SpeakerIRPitch, 1, 0.25f, "-26.04st" },  // stretched to 4.5
+        { nullptr, ParamIndex::SpeakerIRPitch, 0, 0.75f, "+1.33x" },
+        { nullptr, ParamIndex::SpeakerIRPitch, 0, 0.25f, "-4.50x" },
+        { nullptr, ParamIndex::NoisePitch, 1, 0.75f, "+7.02st" },       // 1.5 times the speed
+        { nullptr, ParamIndex::NoisePitch, 1, 0.25f, "-4.98st" },       // 0.75 times
+        { nullptr, ParamIndex::NoisePitch, 1, 0.5f, "+0.00st" },
+        { nullptr, ParamIndex::NoisePitch, 0, 0.75f, "+1.50x" },
+        { nullptr, ParamIndex::NoisePitch, 0, 0.25f, "-1.33x" },
+        { nullptr, ParamIndex::NoisePitch, 0, 0.0f, "-2.00x" },
+        { "Radio Gate", ParamIndex::DriveParameter2, 1, 0.5f, "-37.5dB" },
+        { "Radio Gate", ParamIndex::DriveParameter2, 1, 0.9f, "-9.5dB" },
+        { "Radio Gate", ParamIndex::DriveParameter2, 1, 1.0f, "0.0dB" },
+        { "Bit Crusher", ParamIndex::DriveParameter1, 1, 0.3f, "18Bit" },
+        { "Bit Crusher", ParamIndex::DriveParameter1, 1, 0.5f, "13Bit" },
+        { "Bit Crusher", ParamIndex::DriveParameter1, 1, 0.99f, "3Bit" },
+    };
+    for (const auto& c : cases)
+    {
+        processor.pitchUnit.store (c.pitchUnit);
+        if (c.driveType != nullptr)
+            setParamText (processor, ParamIndex::DriveType, c.driveType);
+        auto* p = processor.getParameterAt (c.index);
+        EXPECT_EQ (p->getText (c.normalised, 0), juce::String (c.text)) << p->getName (100) << " at " << c.normalised;
+        EXPECT_EQ (p->getText (p->getValueForText (c.text), 0), juce::String (c.text)) << p->getName (100) << " from " << c.text;
+    }
+    processor.pitchUnit.store (1);
+
+    // The drive laws the texts use are the ones the effects run.
+    torvo::SimpleCrusher crusher;
+    crusher.bitsControl.setTargetValue (0.3f);
+    crusher.updateSettings();
+    EXPECT_EQ (crusher.bits, 18);
+}
+
 TEST_F (ParameterTextFixture, RatioPitchUnitAndMixControl)
 {
     processor.pitchUnit = 0;
@@ -165,7 +217,7 @@ TEST_F (ParameterTextFixture, RatioPitchUnitAndMixControl)
     EXPECT_EQ (processor.getParameterAt (ParamIndex::NoisePitch)->getText (1.0f, 0), "+2.00x");
     EXPECT_EQ (processor.getParameterAt (ParamIndex::NoisePitch)->getText (0.0f, 0), "-2.00x");
     EXPECT_NEAR (processor.getParameterAt (ParamIndex::NoisePitch)->getValueForText ("+1.50x"), 0.75f, 1.0e-5f);
-    EXPECT_NEAR (processor.getParameterAt (ParamIndex::NoisePitch)->getValueForText ("-1.50x"), 0.25f, 1.0e-5f);
+    EXPECT_NEAR (processor.getParameterAt (ParamIndex::NoisePitch)->getValueForText ("-1.50x"), 0.16667f, 1.0e-5f);
     EXPECT_NEAR (processor.getParameterAt (ParamIndex::SpeakerIRPitch)->getValueForText ("-8.00x"), 0.0f, 1.0e-5f);
     processor.useMixControl = true;
     EXPECT_EQ (processor.getParameterAt (ParamIndex::Mix)->getText (0.4f, 0), "40%");
