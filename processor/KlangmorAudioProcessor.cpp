@@ -20,6 +20,7 @@ KlangmorAudioProcessor::KlangmorAudioProcessor()
     setBypassed (false);
     loadGlobalSettings();
     padSnapshotSlots();
+    lookAndFeel = std::make_unique<torvo::TorvoLookAndFeel>();
 
     fillCatalogues();
     refreshNoiseSamples (false, true);

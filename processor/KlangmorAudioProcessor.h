@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "toolkit/TorvoLookAndFeel.h"
+
 #include <array>
 #include <atomic>
 
@@ -141,6 +143,10 @@ public:
     std::atomic<bool> useMixControl { false };
     std::atomic<bool> loadIRInAudioThread { false };
     std::atomic<int> pitchUnit { 1 };
+
+    // The interface's look-and-feel, made in the constructor and kept for the processor's life so
+    // it outlives every editor. Declared before the skin store so the store is released first.
+    std::unique_ptr<torvo::TorvoLookAndFeel> lookAndFeel;
 
     // Loads one model into a chain's engine on the calling thread (loader, preparation, restore,
     // or the audio thread when the user asked for inline loading). Returns false when it gave up.

@@ -9,6 +9,7 @@ packages=(
     libfreetype-dev libfontconfig1-dev libasound2-dev libx11-dev libxrandr-dev libxinerama-dev
     libxcursor-dev libxext-dev libgl-dev libcurl4-openssl-dev
     fonts-open-sans
+    xvfb xauth libgl1-mesa-dri libglx-mesa0
     libgtest-dev googletest libbenchmark-dev
     clang libclang-rt-14-dev
 )

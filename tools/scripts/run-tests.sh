@@ -21,6 +21,12 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export XDG_DATA_HOME="$scratch/data"
 
+# The interface tests open real windows: every stage's tests run with a virtual X server of their
+# own (one per ctest call, on a free display number).
+with_display() {
+    xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" "$@"
+}
+
 # configure_and_build DIR TARGET CMAKE-ARGS...
 configure_and_build() {
     local dir=$1 target=$2; shift 2
@@ -35,7 +41,7 @@ export ASAN_OPTIONS=detect_leaks=0
 echo "== Sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer)"
 if configure_and_build "$root/build-asan" all -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKLANGMOR_SANITIZE=address -DKLANGMOR_BUILD_BENCH=OFF; then
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        ctest --test-dir "$root/build-asan" -j"$jobs" --timeout 900 --output-on-failure || stage_failed "sanitizer tests"
+        with_display ctest --test-dir "$root/build-asan" -j"$jobs" --timeout 900 --output-on-failure || stage_failed "sanitizer tests"
 else
     stage_failed "sanitizer build"
 fi
@@ -44,7 +50,7 @@ echo "== Thread sanitizer stress tests"
 if configure_and_build "$root/build-tsan" klangmor_stress_tests -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKLANGMOR_SANITIZE=thread \
     -DKLANGMOR_BUILD_BENCH=OFF -DKLANGMOR_STRESS_TESTS_ONLY=ON; then
     TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-        ctest --test-dir "$root/build-tsan" -j"$jobs" --timeout 900 --output-on-failure || stage_failed "thread sanitizer tests"
+        with_display ctest --test-dir "$root/build-tsan" -j"$jobs" --timeout 900 --output-on-failure || stage_failed "thread sanitizer tests"
 else
     stage_failed "thread sanitizer build"
 fi
@@ -68,7 +74,7 @@ fi
 
 echo "== Release build"
 if configure_and_build "$root/build" all -DCMAKE_BUILD_TYPE=Release; then
-    ctest --test-dir "$root/build" -j"$jobs" --timeout 900 --output-on-failure || stage_failed "release tests"
+    with_display ctest --test-dir "$root/build" -j"$jobs" --timeout 900 --output-on-failure || stage_failed "release tests"
 else
     stage_failed "release build"
 fi

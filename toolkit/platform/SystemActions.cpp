@@ -1,0 +1,71 @@
+#include "toolkit/platform/SystemActions.h"
+
+namespace torvo
+{
+
+namespace
+{
+SystemActions* replacementInstance = nullptr;
+}
+
+SystemActions& SystemActions::get()
+{
+    // Created on first use and kept until the process ends: it owns nothing that needs JUCE at
+    // shutdown except an open chooser, which is gone by then.
+    static JuceSystemActions real;
+    return replacementInstance != nullptr ? *replacementInstance : real;
+}
+
+SystemActions* SystemActions::setInstance (SystemActions* replacement)
+{
+    return std::exchange (replacementInstance, replacement);
+}
+
+bool JuceSystemActions::openUrl (const juce::URL& url)
+{
+    // Only web links: an address from a settings file or a feed must never start a local program.
+    const auto scheme = url.getScheme().toLowerCase();
+    if (scheme != "http" && scheme != "https")
+        return false;
+
+    return url.launchInDefaultBrowser();
+}
+
+void JuceSystemActions::revealToUser (const juce::File& fileOrFolder)
+{
+    fileOrFolder.revealToUser();
+}
+
+bool JuceSystemActions::moveToTrash (const juce::File& file)
+{
+    return file.moveToTrash();
+}
+
+void JuceSystemActions::chooseFileAsync (const FileChooserRequest& request,
+                                         std::function<void (const juce::File&)> onResult)
+{
+    chooser = std::make_unique<juce::FileChooser> (request.title, request.initialFileOrDirectory, request.filePatterns);
+    chooser->launchAsync (request.flags, [callback = std::move (onResult)] (const juce::FileChooser& fc)
+    {
+        if (callback)
+            callback (fc.getResult());
+    });
+}
+
+void JuceSystemActions::showMessageBoxAsync (const juce::String& title, const juce::String& message)
+{
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, title, message);
+}
+
+void JuceSystemActions::showOkCancelBoxAsync (const juce::String& title, const juce::String& message,
+                                              std::function<void (int)> onResult)
+{
+    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::NoIcon, title, message, {}, {}, nullptr,
+                                        juce::ModalCallbackFunction::create ([callback = std::move (onResult)] (int result)
+                                        {
+                                            if (callback)
+                                                callback (result);
+                                        }));
+}
+
+} // namespace torvo
