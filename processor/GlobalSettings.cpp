@@ -20,7 +20,7 @@ constexpr unsigned char samplesFolderText[] = { 0x75, 0x09, 0x3b, 0x37, 0x2a, 0x
 constexpr unsigned char presetsFolderText[] = { 0x75, 0x0a, 0x28, 0x3f, 0x29, 0x3f, 0x2e, 0x29, 0x75 };
 constexpr unsigned char swapMouseKeyText[] = { 0x12, 0x0c, 0x77, 0x09, 0x2d, 0x3b, 0x2a, 0x17, 0x18, 0x2e, 0x34 };
 constexpr unsigned char accelerateKeyText[] = { 0x12, 0x0c, 0x77, 0x1b, 0x39, 0x39, 0x3f, 0x36,
-                                                0x1d, 0x0f, 0x13, 0x09, 0x2e, 0x3b, 0x28, 0x2e };
+                                                0x3f, 0x28, 0x3b, 0x2e, 0x3f, 0x1d, 0x0f, 0x13 };
 
 template <size_t N>
 juce::String unscramble (const unsigned char (&bytes)[N])
@@ -177,6 +177,68 @@ bool readSettingsText (const juce::File& file, juce::String& text)
     return true;
 }
 
+// The maker-wide file is shared with the maker's other products, which may keep child elements or
+// comments in it. Only the root's attributes are ours to read, so the root's start tag is cut out
+// and read on its own (as a self-closing element, through the same checks as every document);
+// what follows it is never parsed.
+std::unique_ptr<juce::XmlElement> parseSettingsRoot (const juce::String& text)
+{
+    if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
+        return nullptr;
+
+    const auto* bytes = text.toRawUTF8();
+    const auto length = std::strlen (bytes);
+
+    size_t pos = 0;
+    for (;;)
+    {
+        while (pos < length && std::isspace ((unsigned char) bytes[pos]))
+            ++pos;
+        const bool declaration = std::strncmp (bytes + pos, "<?", 2) == 0;
+        const bool comment = std::strncmp (bytes + pos, "<!--", 4) == 0;
+        if (! declaration && ! comment)
+            break;
+        const auto* end = std::strstr (bytes + pos + 2, declaration ? "?>" : "-->");
+        if (end == nullptr)
+            return nullptr;
+        pos = (size_t) (end - bytes) + (declaration ? 2 : 3);
+    }
+
+    if (pos >= length || bytes[pos] != '<')
+        return nullptr;
+
+    // The start tag ends at the first '>' outside a quoted attribute value.
+    char quote = 0;
+    size_t close = pos + 1;
+    for (; close < length; ++close)
+    {
+        const char c = bytes[close];
+        if (quote != 0)
+            quote = c == quote ? 0 : quote;
+        else if (c == '"' || c == '\'')
+            quote = c;
+        else if (c == '>')
+            break;
+    }
+    if (close >= length)
+        return nullptr;
+
+    if (bytes[close - 1] == '/')
+        return parseSettingsText (text);
+
+    // A root with content must be closed at the very end, or the file was cut short.
+    size_t nameEnd = pos + 1;
+    while (nameEnd < close && ! std::isspace ((unsigned char) bytes[nameEnd]))
+        ++nameEnd;
+    const auto closingTag = "</" + juce::String::fromUTF8 (bytes + pos + 1, (int) (nameEnd - pos - 1));
+    const auto tail = juce::String::fromUTF8 (bytes + close + 1, (int) (length - close - 1)).trimEnd();
+    if (! tail.endsWith (">") || ! tail.dropLastCharacters (1).trimEnd().endsWith (closingTag))
+        return nullptr;
+
+    const auto startTag = juce::String::fromUTF8 (bytes, (int) close);
+    return parseSettingsText (startTag + "/>");
+}
+
 void loadDocument (const juce::File& file, const juce::String& rootTag,
                    std::unique_ptr<juce::XmlElement>& held, bool& unreadable)
 {
@@ -185,7 +247,7 @@ void loadDocument (const juce::File& file, const juce::String& rootTag,
 
     juce::String text;
     const bool readable = readSettingsText (file, text);
-    auto root = readable ? parseSettingsText (text) : nullptr;
+    auto root = readable ? parseSettingsRoot (text) : nullptr;
 
     // An empty file is simply a fresh one; only real content that could not be read is kept aside.
     unreadable = (root == nullptr) && (! readable || text.trim().isNotEmpty());

@@ -276,3 +276,30 @@ TEST (SettingsText, SortingKeepsTagAndValuesAndDropsChildren)
     EXPECT_EQ (sorted->getAttributeName (0) + sorted->getAttributeName (1) + sorted->getAttributeName (2), "abC");
     EXPECT_EQ (sorted->getStringAttribute ("C"), "3");
 }
+
+TEST_F (SettingsFolder, MakerFileWithChildrenAndCommentsKeepsTheRootsKeys)
+{
+    // The maker-wide file is shared with the maker's other products, which may keep more in it.
+    const auto shared = root.getChildFile ("Halvorn/Settings/Halvorn.hvs");
+    ASSERT_TRUE (shared.getParentDirectory().createDirectory());
+    ASSERT_TRUE (shared.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!-- written by another product -->\r\n"
+                                         "<HALVORN_GLOBAL_SETTINGS HV-SwapMBtn=\"1\" HV-AccelerateGUI=\"1\" Other=\"a &gt; b\">\r\n"
+                                         "  <PRODUCT name=\"x\"><NESTED/></PRODUCT>\r\n  <!-- a comment -->\r\n"
+                                         "</HALVORN_GLOBAL_SETTINGS>\r\n"));
+    {
+        torvo::GlobalSettings settings;
+        const auto r = torvo::readSharedSettings (settings);
+        EXPECT_TRUE (r.swapMouseButtons);
+        EXPECT_TRUE (r.accelerateGUI) << "the start-up flag is the maker-wide \"HV-AccelerateGUI\"";
+        EXPECT_EQ (settings.loadSharedSettings()->getStringAttribute ("Other"), "a > b");
+    }
+
+    // Cut short, or a DOCTYPE after the root: still refused.
+    for (const char* text : { "<HALVORN_GLOBAL_SETTINGS HV-SwapMBtn=\"1\"><PRODUCT/>",
+                              "<HALVORN_GLOBAL_SETTINGS HV-SwapMBtn=\"1\"><!DOCTYPE x></HALVORN_GLOBAL_SETTINGS>" })
+    {
+        ASSERT_TRUE (shared.replaceWithText (text));
+        torvo::GlobalSettings settings;
+        EXPECT_FALSE (torvo::readSharedSettings (settings).swapMouseButtons) << text;
+    }
+}
