@@ -164,6 +164,14 @@ void VoIPemulation::prepare (double sampleRate, int /*blockSize: every stage wor
     restartPipeline();
 }
 
+void VoIPemulation::clear() noexcept
+{
+    dryDelay.buffer.clear();
+    dryDelay.lastOutput[0] = dryDelay.lastOutput[1] = 0.0f;
+    outputUnderrun = false;
+    restartPipeline();
+}
+
 void VoIPemulation::restartPipeline() noexcept
 {
     inputFifo.clear();

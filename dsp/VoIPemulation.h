@@ -61,6 +61,10 @@ public:
 
     int getLatencySamples() const noexcept { return latencySamples.load (std::memory_order_relaxed); }
 
+    // Forgets everything queued in the codec path and the dry line, so a path that was not running
+    // starts from silence. Audio thread (or while processing is stopped).
+    void clear() noexcept;
+
     void processBlock (juce::AudioBuffer<float>& buffer, int numSamples, torvo::TorvoParameterBool* enable) noexcept;
     void processBlock (juce::AudioBuffer<float>& buffer, int numSamples, LinearSmoother& enable) noexcept;
 

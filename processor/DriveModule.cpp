@@ -35,8 +35,23 @@ void KlangmorAudioProcessor::runDrive (int n)
     float* l = chainBuffer.getWritePointer (0);
     float* r = chainBuffer.getWritePointer (1);
     auto* enable = &boolParam (ParamIndex::DriveEnable);
+    const int type = choiceParam (ParamIndex::DriveType).getIndex();
 
-    switch (choiceParam (ParamIndex::DriveType).getIndex())
+    // A type that was not playing still holds what it queued when it last did: the buffered types
+    // start again from silence, or switching back would replay seconds-old audio.
+    if (type != playingDriveType)
+    {
+        playingDriveType = type;
+        switch (type)
+        {
+            case DriveType::robotization: robotization.clear(); break;
+            case DriveType::quantization: quantization.clear(); break;
+            case DriveType::voip:         voip.clear(); break;
+            default: break;
+        }
+    }
+
+    switch (type)
     {
         case DriveType::carbonMic:    carbonMic.processBlock (l, r, n, enable); break;
         case DriveType::classic:      classic.processBlock (l, r, n, enable); break;

@@ -191,6 +191,7 @@ private:
     void processChain (juce::AudioBuffer<float>& buffer, int numSamples);
     void processBlockInPieces (juce::AudioBuffer<float>& buffer);
     int computeLatency();
+    bool driveReceivesInput() const noexcept;
     int driveLatencyFor (int driveType);
     void reportLatency();
     void runModule (int moduleId, int numSamples);
@@ -286,6 +287,7 @@ private:
     torvo::RadioGate radioGate;
     WarbleDelay warble;
     VoIPemulation voip;
+    int playingDriveType = -1; // the type the drive module ran last; audio thread
     juce::AudioBuffer<float> valveBuffer;
     LinearSmoother valveMix;
 

@@ -116,6 +116,9 @@ void KlangmorAudioProcessor::prepareToPlay (double newSampleRate, int newBlockSi
 
     prepareDrives();
     dryDelay.prepare (sampleRate);
+    // The line starts at the latency it will report, so the first blocks pass unchanged.
+    dryDelay.delay.setTargetValue ((float) computeLatency());
+    dryDelay.delay.snapToTarget();
 
     for (auto& stage : filterStages)
         stage.prepare (sampleRate);

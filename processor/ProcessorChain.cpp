@@ -69,9 +69,27 @@ void clampOutput (float* samples, int numSamples)
 }
 } // namespace
 
+bool KlangmorAudioProcessor::driveReceivesInput() const noexcept
+{
+    // The input enters in front of its module's slot; a module in an earlier slot works on silence.
+    const int input = inputIndex.load (std::memory_order_relaxed);
+    for (size_t slot = 0; slot < 6; ++slot)
+    {
+        const int m = moduleOrder[slot].load (std::memory_order_relaxed);
+        if (m == input)
+            return true;
+        if (m == 2)
+            return false;
+    }
+    return false;
+}
+
 int KlangmorAudioProcessor::computeLatency()
 {
-    if (! boolParam (ParamIndex::DriveEnable).isOn())
+    // The delaying types delay whatever share of them the enable lets through, so any enable
+    // above 0 (or still gliding down to it) counts, and only when the input reaches the drive.
+    auto& enable = boolParam (ParamIndex::DriveEnable);
+    if (! (enable.getValue() > 0.0f || enable.getValueSmoother().currentValue > 0.0f) || ! driveReceivesInput())
         return 0;
     return driveLatencyFor (choiceParam (ParamIndex::DriveType).getIndex());
 }
@@ -132,9 +150,29 @@ void KlangmorAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buf
     reportLatency();
 
     // The host bypasses us but still compensates the latency we report, so the passed signal is
-    // delayed by that latency too; otherwise the track would jump ahead when bypassed.
-    if (reportedLatency > 0 && buffer.getNumChannels() >= 2 && getTotalNumInputChannels() >= 2)
-        dryDelay.processBlock (buffer.getWritePointer (0), buffer.getWritePointer (1), buffer.getNumSamples());
+    // delayed by that latency too; otherwise the track would jump ahead when bypassed. The line is
+    // written at latency 0 as well, so a latency that comes back never replays old input.
+    const int totalIn = getTotalNumInputChannels();
+    const int totalOut = getTotalNumOutputChannels();
+    const int numSamples = buffer.getNumSamples();
+    if (buffer.getNumChannels() < juce::jmax (totalIn, totalOut) || totalIn < 1)
+        return;
+
+    if (totalIn >= 2)
+    {
+        dryDelay.processBlock (buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples);
+        return;
+    }
+
+    for (int start = 0; start < numSamples; start += blockSize)
+    {
+        const int n = juce::jmin (blockSize, numSamples - start);
+        monoBuffer.copyFrom (0, 0, buffer, 0, start, n);
+        monoBuffer.copyFrom (1, 0, buffer, 0, start, n);
+        dryDelay.processBlock (monoBuffer.getWritePointer (0), monoBuffer.getWritePointer (1), n);
+        for (int c = 0; c < juce::jmin (totalOut, 2); ++c)
+            buffer.copyFrom (c, start, monoBuffer, c, 0, n);
+    }
 }
 
 void KlangmorAudioProcessor::processChain (juce::AudioBuffer<float>& buffer, int n)
@@ -145,11 +183,12 @@ void KlangmorAudioProcessor::processChain (juce::AudioBuffer<float>& buffer, int
     float* left = buffer.getWritePointer (0);
     float* right = buffer.getWritePointer (1);
 
+    // The dry line runs at every latency, 0 included (where it passes the samples unchanged), so
+    // it always holds the latest input and a latency that returns never replays old audio.
     if (fullyBypassed)
     {
         // The latency stays reported while bypassed, so the passed samples carry it too.
-        if (reportedLatency > 0)
-            dryDelay.processBlock (left, right, n);
+        dryDelay.processBlock (left, right, n);
         clearBuffer (dryBuffer, n);
         return;
     }
@@ -157,8 +196,7 @@ void KlangmorAudioProcessor::processChain (juce::AudioBuffer<float>& buffer, int
     copyInto (dryBuffer, buffer, n);
     chainBuffer.clear (0, n);
 
-    if (reportedLatency > 0)
-        dryDelay.processBlock (dryBuffer.getWritePointer (0), dryBuffer.getWritePointer (1), n);
+    dryDelay.processBlock (dryBuffer.getWritePointer (0), dryBuffer.getWritePointer (1), n);
 
     floatParam (ParamIndex::Input).applyGain (left, right, n);
 
