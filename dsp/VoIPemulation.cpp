@@ -169,6 +169,9 @@ void VoIPemulation::clear() noexcept
     dryDelay.buffer.clear();
     dryDelay.lastOutput[0] = dryDelay.lastOutput[1] = 0.0f;
     outputUnderrun = false;
+    // A loss run repeats the last good packet; one from before the clear would replay old audio.
+    storeLength = 0;
+    storeNext = false;
     restartPipeline();
 }
 
