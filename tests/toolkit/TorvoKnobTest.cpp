@@ -1,0 +1,530 @@
+#include <gtest/gtest.h>
+
+#include "processor/KlangmorAudioProcessor.h"
+#include "processor/ParameterTable.h"
+#include "toolkit/widgets/TorvoKnob.h"
+#include "toolkit/widgets/TorvoKnobBubbles.h"
+
+#include <cmath>
+#include <dlfcn.h>
+#include <vector>
+
+using torvo::TorvoKnob;
+
+namespace
+{
+// On a display with no window manager JUCE asks for window-manager properties whose names were
+// never registered; Xlib's default handler then ends the program. A JUCE application installs a
+// quiet handler of its own, a test program does not: this one does the same, before any window.
+const bool quietXErrors = []
+{
+    using Handler = int (*) (void*, void*);
+    using SetHandler = Handler (*) (Handler);
+    if (auto* x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_GLOBAL))
+        if (auto setHandler = reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler")))
+            setHandler ([] (void*, void*) { return 0; });
+    return true;
+}();
+
+// A processor that only holds the parameters a knob is bound to, so their listeners and
+// gestures behave as in a host.
+struct StubProcessor : juce::AudioProcessor
+{
+    StubProcessor()
+    {
+        juce::AudioParameterFloatAttributes gainText;
+        gainText = gainText.withStringFromValueFunction ([] (float v, int) { return juce::String (v, 1) + " dB"; })
+                           .withValueFromStringFunction ([] (const juce::String& t) { return t.getFloatValue(); });
+        addParameter (gain = new juce::AudioParameterFloat ({ "Gain", 1 }, "Gain", { -24.0f, 24.0f }, 6.0f, gainText));
+        addParameter (mode = new juce::AudioParameterChoice ({ "Mode", 1 }, "Mode", { "Off", "Slow", "Fast" }, 0));
+    }
+
+    const juce::String getName() const override { return "Stub"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+
+    juce::AudioParameterFloat* gain = nullptr;
+    juce::AudioParameterChoice* mode = nullptr;
+};
+
+// The bubble font of the toolkit's look-and-feel: plain sans-serif at 14.
+struct BubbleFontLookAndFeel : juce::LookAndFeel_V4
+{
+    juce::Font getSliderPopupFont (juce::Slider&) override { return juce::Font (14.0f); }
+};
+
+// A filmstrip whose frame k is filled with the colour (k, 255 − k, 40), so a snapshot names the
+// frame that was drawn.
+juce::Image numberedStrip (int frameSize, int frames)
+{
+    juce::Image strip (juce::Image::ARGB, frameSize, frameSize * frames, true);
+    juce::Graphics g (strip);
+    for (int k = 0; k < frames; ++k)
+    {
+        g.setColour (juce::Colour ((juce::uint8) k, (juce::uint8) (255 - k), (juce::uint8) 40));
+        g.fillRect (0, k * frameSize, frameSize, frameSize);
+    }
+    return strip;
+}
+
+juce::MouseEvent mouseEvent (juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods,
+                             juce::Point<float> downAt, int clicks = 1, juce::Time when = juce::Time::getCurrentTime())
+{
+    return { juce::Desktop::getInstance().getMainMouseSource(), position, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+             &target, &target, when, downAt, when, clicks, position != downAt };
+}
+
+const juce::ModifierKeys left { juce::ModifierKeys::leftButtonModifier };
+const juce::ModifierKeys right { juce::ModifierKeys::rightButtonModifier };
+
+// What the slider tells its listeners, in order: "start", "value", "end".
+struct SliderLog : juce::Slider::Listener
+{
+    void sliderValueChanged (juce::Slider*) override { events.push_back ("value"); }
+    void sliderDragStarted (juce::Slider*) override { events.push_back ("start"); }
+    void sliderDragEnded (juce::Slider*) override { events.push_back ("end"); }
+    std::vector<std::string> events;
+};
+
+struct MessageLog : juce::ActionListener
+{
+    void actionListenerCallback (const juce::String& message) override { messages.add (message); }
+    juce::StringArray messages;
+};
+
+void runMessageLoop (int milliseconds = 30)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+// A knob on a host window the way the plug-in window holds one: child of the host, bubbles on
+// the host, the strip's frames drawn at half size.
+struct KnobFixture : ::testing::Test
+{
+    void SetUp() override
+    {
+        host.setLookAndFeel (&lookAndFeel);
+        host.setSize (400, 400);
+        host.addAndMakeVisible (knob);
+        knob.bubbleHost = &host;
+    }
+
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        host.setLookAndFeel (nullptr);
+    }
+
+    void bind (juce::RangedAudioParameter* parameter, int frameSize = 126, int frames = 129)
+    {
+        knob.setup (parameter, numberedStrip (frameSize, frames), frames, 100, 200);
+        knob.setHighResolutionImage();
+    }
+
+    void press (juce::ModifierKeys mods, int clicks = 1)
+    {
+        const juce::Point<float> centre (15.0f, 15.0f);
+        knob.mouseDown (mouseEvent (knob, centre, mods, centre, clicks));
+    }
+
+    void release (juce::ModifierKeys mods = left)
+    {
+        const juce::Point<float> centre (15.0f, 15.0f);
+        knob.mouseUp (mouseEvent (knob, centre, mods.withoutMouseButtons(), centre));
+    }
+
+    double gainNormalised() const { return static_cast<juce::RangedAudioParameter*> (processor.gain)->getValue(); }
+
+    BubbleFontLookAndFeel lookAndFeel;
+    StubProcessor processor;
+    juce::Component host;
+    TorvoKnob knob { "knob" };
+};
+} // namespace
+
+TEST_F (KnobFixture, FrameIndexTruncatesAndPaintDrawsThatFrame)
+{
+    struct Case { double start, end, interval, value; int frames, frame; };
+    const Case cases[] = {
+        { 0.0, 1.0, 0.0, 1.0, 129, 128 },
+        { 0.0, 1.0, 0.0, 0.999, 129, 127 },
+        { 0.0, 1.0, 0.0, 0.0, 129, 0 },
+        { 0.0, 1.0, 0.0, 0.5, 129, 64 },
+        { 0.0, 1.0, 0.501, 0.0, 3, 0 },     // the three-way switch's positions
+        { 0.0, 1.0, 0.501, 0.501, 3, 1 },
+        { 0.0, 1.0, 0.501, 1.0, 3, 2 },
+        { 0.0, 4.0, 1.0, 3.0, 5, 3 },       // a range of its own spans its frames
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.value) + " of " + juce::String (c.frames));
+        bind (nullptr, 40, c.frames);
+        knob.setKnobRange (c.start, c.end, c.interval);
+        knob.setValue (c.value, juce::dontSendNotification);
+        EXPECT_EQ (knob.getFrameIndex(), c.frame);
+
+        const auto shot = knob.createComponentSnapshot (knob.getLocalBounds());
+        EXPECT_EQ (shot.getPixelAt (10, 10).getRed(), c.frame);
+        EXPECT_EQ (shot.getPixelAt (10, 10).getGreen(), 255 - c.frame);
+    }
+
+    // A float parameter's full value is the last frame, not one short of it.
+    bind (processor.gain);
+    knob.setValue (1.0, juce::dontSendNotification);
+    EXPECT_EQ (knob.getFrameIndex(), 128);
+}
+
+TEST_F (KnobFixture, DrawnSizeIsHalfTheFrameAndLockIconSitsOnTheKnob)
+{
+    struct Case { int frameSize, drawn; };
+    for (const auto& c : { Case { 126, 63 }, Case { 62, 31 } })
+    {
+        knob.imageScale = 1;
+        knob.setup (processor.gain, numberedStrip (c.frameSize, 129), 129, 100, 200);
+        EXPECT_EQ (knob.getBounds(), juce::Rectangle<int> (100, 200, c.frameSize, c.frameSize));
+        knob.setHighResolutionImage();
+        EXPECT_EQ (knob.getBounds(), juce::Rectangle<int> (100, 200, c.drawn, c.drawn));
+        EXPECT_EQ (knob.lockIcon.getParentComponent(), &host);
+        EXPECT_EQ (knob.lockIcon.getBounds(), juce::Rectangle<int> (102, 202, 13, 13));
+    }
+
+    // A knob without a parent carries the icon itself.
+    TorvoKnob loose ("loose");
+    loose.setup (nullptr, numberedStrip (62, 129), 129, 0, 0);
+    loose.setHighResolutionImage();
+    EXPECT_EQ (loose.lockIcon.getParentComponent(), &loose);
+    EXPECT_EQ (loose.lockIcon.getBounds(), juce::Rectangle<int> (2, 2, 13, 13));
+}
+
+TEST_F (KnobFixture, ValueBubbleAndEditBubbleSitUnderTheKnob)
+{
+    bind (processor.gain);
+    knob.bubbleOffsetY = -105.0f;
+    knob.bubbleOffsetX = 3.7f;
+    press (left);
+    release();
+
+    auto* bubble = knob.getValueBubble();
+    ASSERT_NE (bubble, nullptr);
+    EXPECT_EQ (bubble->getParentComponent(), &host);
+    EXPECT_EQ (bubble->getText(), "6.0 dB");
+    const int textWidth = (int) std::ceil (juce::Font (14.0f).getStringWidthFloat ("6.0 dB"));
+    EXPECT_EQ (bubble->getBounds(), juce::Rectangle<int> (100 + 3 + (63 - textWidth - 20) / 2, 200 - 105 + 63 + 5,
+                                                          textWidth + 21, 22 + 3));
+
+    struct Case { int editWidth, expectedWidth; };
+    for (const auto& c : { Case { -1, 63 }, Case { 50, 50 }, Case { 90, 90 } })
+    {
+        knob.editBubbleWidth = c.editWidth;
+        knob.showEditBubble();
+        auto* edit = knob.getEditBubble();
+        ASSERT_NE (edit, nullptr);
+        EXPECT_EQ (edit->getBounds(), juce::Rectangle<int> (100 + 3 - (c.expectedWidth - 63) / 2, 200 - 105 + 63 + 5,
+                                                            c.expectedWidth, 28));
+    }
+
+    // A small knob's edit bubble is never narrower than 50.
+    bind (processor.gain, 62);
+    knob.editBubbleWidth = 0;
+    knob.showEditBubble();
+    EXPECT_EQ (knob.getEditBubble()->getWidth(), 50);
+}
+
+TEST_F (KnobFixture, BubblesFadeInAndHideAfterRelease)
+{
+    bind (processor.gain);
+    press (left);
+    auto* bubble = knob.getValueBubble();
+    ASSERT_NE (bubble, nullptr);
+    bubble->finishFades();
+    EXPECT_TRUE (bubble->isVisible());
+    EXPECT_NEAR (bubble->getAlpha(), 0.95f, 1.0f / 255.0f);
+
+    release();
+    EXPECT_TRUE (bubble->isHideTimerRunning());
+    runMessageLoop (900);
+    EXPECT_FALSE (bubble->isVisible());
+    EXPECT_FLOAT_EQ (bubble->getAlpha(), 0.0f);
+
+    // Without a parameter the bubble says so.
+    bind (nullptr);
+    press (left);
+    EXPECT_EQ (knob.getValueBubble()->getText(), "na");
+    release();
+}
+
+TEST_F (KnobFixture, DiscreteWheelStepsAndWrapsBothWays)
+{
+    bind (processor.mode, 40, 3);
+    SliderLog log;
+    knob.addListener (&log);
+
+    struct Case { double from; float deltaY; bool reversed; double to; };
+    const Case cases[] = {
+        { 0.0, 1.0f, false, 0.5 },
+        { 0.5, 1.0f, false, 1.0 },
+        { 1.0, 1.0f, false, 0.0 },    // past the end wraps to the start
+        { 0.0, -1.0f, false, 1.0 },   // before the start wraps to the end
+        { 0.5, -1.0f, false, 0.0 },
+        { 1.0, 1.0f, true, 0.5 },     // a reversed wheel turns the other way
+        { 0.0, -1.0f, true, 0.5 },
+    };
+    auto when = juce::Time::getCurrentTime();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.from) + " " + juce::String (c.deltaY));
+        knob.setValue (c.from, juce::dontSendNotification);
+        log.events.clear();
+        juce::MouseWheelDetails wheel { 0.0f, c.deltaY, c.reversed, false, false };
+        when = when + juce::RelativeTime::milliseconds (10);
+        knob.mouseWheelMove (mouseEvent (knob, { 10.0f, 10.0f }, {}, { 10.0f, 10.0f }, 1, when), wheel);
+        EXPECT_NEAR (knob.getValue(), c.to, 1.0e-9);
+        EXPECT_EQ (log.events, std::vector<std::string> { "value" });
+    }
+    knob.removeListener (&log);
+}
+
+TEST_F (KnobFixture, ReturnInTheEditBubbleWritesThroughTheParameterText)
+{
+    bind (processor.gain);
+    press (juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier));
+    release();
+
+    auto* edit = knob.getEditBubble();
+    ASSERT_NE (edit, nullptr);
+    EXPECT_TRUE (edit->isVisible());
+    auto& editor = edit->getTextEditor();
+    EXPECT_EQ (editor.getText(), "6.0 dB");
+    EXPECT_EQ (knob.getValueBubble(), nullptr);   // a Shift-click starts no drag
+
+    struct Case { const char* typed; float plain; const char* shown; };
+    for (const auto& c : { Case { "-12", -12.0f, "-12.0 dB" }, Case { "3.5 dB", 3.5f, "3.5 dB" }, Case { "99", 24.0f, "24.0 dB" } })
+    {
+        editor.setText (c.typed, false);
+        editor.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        runMessageLoop();
+        EXPECT_NEAR (processor.gain->get(), c.plain, 1.0e-4f) << c.typed;
+        EXPECT_EQ (editor.getText(), c.shown);
+    }
+
+    // The knob follows on the window's next refresh, not before.
+    EXPECT_NE (knob.getValue(), gainNormalised());
+    knob.syncFromParameter();
+    EXPECT_NEAR (knob.getValue(), gainNormalised(), 1.0e-9);
+
+    // Escape hides it after a short pause.
+    editor.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    runMessageLoop();
+    EXPECT_TRUE (edit->isHideTimerRunning());
+}
+
+TEST_F (KnobFixture, DoubleClickAndAltClickReturnToTheDefault)
+{
+    bind (processor.gain);
+    SliderLog log;
+    knob.addListener (&log);
+    const auto defaultValue = (double) static_cast<juce::RangedAudioParameter*> (processor.gain)->getDefaultValue();
+
+    knob.setValue (0.1, juce::dontSendNotification);
+    knob.mouseDoubleClick (mouseEvent (knob, { 10.0f, 10.0f }, left, { 10.0f, 10.0f }, 2));
+    EXPECT_NEAR (knob.getValue(), defaultValue, 1.0e-6);
+    EXPECT_EQ (log.events, (std::vector<std::string> { "start", "value", "end" }));
+
+    log.events.clear();
+    knob.setValue (0.9, juce::dontSendNotification);
+    press (juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier));
+    release();
+    EXPECT_NEAR (knob.getValue(), defaultValue, 1.0e-6);
+    EXPECT_EQ (log.events, (std::vector<std::string> { "start", "value", "end" }));
+
+    // An unbound knob returns to the middle.
+    bind (nullptr);
+    knob.setValue (0.2, juce::dontSendNotification);
+    knob.mouseDoubleClick (mouseEvent (knob, { 10.0f, 10.0f }, left, { 10.0f, 10.0f }, 2));
+    EXPECT_DOUBLE_EQ (knob.getValue(), 0.5);
+    knob.removeListener (&log);
+}
+
+TEST_F (KnobFixture, MenuOffersEditAndLockItemsAndSendsTheirMessages)
+{
+    bind (processor.gain);
+    MessageLog log;
+    knob.addActionListener (&log);
+
+    auto ids = [] (const juce::PopupMenu& menu)
+    {
+        juce::StringArray found;
+        for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+        {
+            const auto& item = it.getItem();
+            if (! item.isSeparator)
+                found.add (item.text + "=" + juce::String (item.itemID) + (item.image != nullptr ? "+icon" : ""));
+        }
+        return found.joinIntoString (", ");
+    };
+    knob.buildPopupMenu();
+    EXPECT_EQ (ids (knob.menu), "Edit Value=8, Parameter Lock=0, Lock=1+icon, Lock All=3, Unlock All=4");
+
+    struct Case { int id; const char* message; bool lockedAfter; };
+    const Case cases[] = {
+        { 1, "LockParameterUpdate", true },
+        { 3, "LockParameterAll", true },
+        { 4, "unLockParameterAll", true },   // the window answers these; the knob keeps its own lock
+        { 2, "LockParameterUpdate", false },
+    };
+    for (const auto& c : cases)
+    {
+        log.messages.clear();
+        knob.handleMenuResult (c.id);
+        runMessageLoop();
+        EXPECT_EQ (log.messages, juce::StringArray (c.message)) << c.id;
+        EXPECT_EQ (knob.locked, c.lockedAfter) << c.id;
+        EXPECT_EQ (knob.randomLocked, c.lockedAfter) << c.id;
+        EXPECT_EQ (knob.lockIcon.isVisible(), c.lockedAfter) << c.id;
+        if (c.id == 1)
+        {
+            knob.buildPopupMenu();
+            EXPECT_EQ (ids (knob.menu), "Edit Value=8, Parameter Lock=0, Unlock=2+icon, Lock All=3, Unlock All=4");
+        }
+    }
+
+    log.messages.clear();
+    knob.handleMenuResult (8);
+    ASSERT_NE (knob.getEditBubble(), nullptr);
+    EXPECT_TRUE (knob.getEditBubble()->isVisible());
+    EXPECT_EQ (knob.getEditBubble()->getTextEditor().getText(), "6.0 dB");
+    runMessageLoop();
+    EXPECT_TRUE (log.messages.isEmpty());
+
+    // Entering the knob names it to the window.
+    knob.mouseEnter (mouseEvent (knob, { 1.0f, 1.0f }, {}, { 1.0f, 1.0f }));
+    runMessageLoop();
+    EXPECT_EQ (log.messages, juce::StringArray ("TorvoKnobName"));
+    knob.removeActionListener (&log);
+}
+
+TEST_F (KnobFixture, RightButtonOpensTheMenuUnlessSwappedOrUnbound)
+{
+    SliderLog log;
+    knob.addListener (&log);
+
+    struct Case { bool bound, swapped; juce::ModifierKeys button; bool menuOpens; };
+    const Case cases[] = {
+        { true, false, right, true },
+        { true, false, left, false },
+        { true, true, left, true },
+        { true, true, right, false },
+        { false, false, right, false },   // a knob without a parameter has no menu
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String ((int) c.bound) + juce::String ((int) c.swapped) + juce::String ((int) c.button.isRightButtonDown()));
+        bind (c.bound ? processor.gain : nullptr);
+        knob.swapMouseButtons = c.swapped;
+        log.events.clear();
+        press (c.button);
+        release (c.button);
+        EXPECT_EQ (juce::PopupMenu::dismissAllActiveMenus(), c.menuOpens);
+        // Whatever does not open the menu starts and ends a drag.
+        EXPECT_EQ (log.events.empty(), c.menuOpens);
+        runMessageLoop();
+    }
+    knob.removeListener (&log);
+}
+
+TEST_F (KnobFixture, LockIconFollowsTheKnobsVisibility)
+{
+    bind (processor.gain);
+    knob.setParameterLocked (true);
+    EXPECT_TRUE (knob.lockIcon.isVisible());
+    knob.setVisible (false);
+    EXPECT_FALSE (knob.lockIcon.isVisible());
+    knob.setVisible (true);
+    EXPECT_TRUE (knob.lockIcon.isVisible());
+
+    // Without the lock feature nothing shows, but the randomiser's flag still follows.
+    knob.setParameterLocked (false);
+    knob.lockEnabled = false;
+    knob.setParameterLocked (true);
+    EXPECT_FALSE (knob.lockIcon.isVisible());
+    EXPECT_FALSE (knob.locked);
+    EXPECT_TRUE (knob.randomLocked);
+}
+
+TEST_F (KnobFixture, RefreshLeavesAHeldKnobAlone)
+{
+    bind (processor.gain);
+    processor.gain->setValueNotifyingHost (0.25f);
+    press (left);
+    knob.syncFromParameter();
+    EXPECT_NE (knob.getValue(), 0.25);
+    release();
+    knob.syncFromParameter();
+    EXPECT_NEAR (knob.getValue(), gainNormalised(), 1.0e-9);
+}
+
+namespace
+{
+// Writes the parameter the way the plug-in window's slider listener does: one gesture from drag
+// start to drag end, every value in between.
+struct GestureWriter : juce::Slider::Listener
+{
+    explicit GestureWriter (juce::RangedAudioParameter& p) : parameter (p) {}
+    void sliderDragStarted (juce::Slider*) override { parameter.beginChangeGesture(); }
+    void sliderValueChanged (juce::Slider* s) override { parameter.setValueNotifyingHost ((float) s->getValue()); }
+    void sliderDragEnded (juce::Slider*) override { parameter.endChangeGesture(); }
+    juce::RangedAudioParameter& parameter;
+};
+
+struct GestureLog : juce::AudioProcessorParameter::Listener
+{
+    void parameterValueChanged (int, float) override { if (events.empty() || events.back() != "set") events.push_back ("set"); }
+    void parameterGestureChanged (int, bool starting) override { events.push_back (starting ? "begin" : "end"); }
+    std::vector<std::string> events;
+};
+} // namespace
+
+TEST (KnobGesture, DragOfAProcessorParameterIsOneGesture)
+{
+    KlangmorAudioProcessor processor;
+    auto* parameter = processor.getParameterAt (ParamIndex::DriveParameter1);
+    juce::Component host;
+    host.setSize (400, 400);
+    TorvoKnob knob ("Drive Parameter 1");
+    host.addAndMakeVisible (knob);
+    knob.bubbleHost = &host;
+    knob.setup (parameter, numberedStrip (126, 129), 129, 140, 200);
+    knob.setHighResolutionImage();
+
+    GestureWriter writer (*parameter);
+    knob.addListener (&writer);
+    GestureLog log;
+    parameter->addListener (&log);
+
+    const float before = parameter->getValue();
+    const juce::Point<float> start (30.0f, 30.0f);
+    knob.mouseDown (mouseEvent (knob, start, left, start));
+    for (int step = 1; step <= 8; ++step)
+        knob.mouseDrag (mouseEvent (knob, start.translated (0.0f, -5.0f * (float) step), left, start));
+    knob.mouseUp (mouseEvent (knob, start.translated (0.0f, -40.0f), {}, start));
+
+    EXPECT_EQ (log.events, (std::vector<std::string> { "begin", "set", "end" }));
+    EXPECT_GT (parameter->getValue(), before);
+    EXPECT_DOUBLE_EQ ((double) parameter->getValue(), (double) (float) knob.getValue());
+
+    parameter->removeListener (&log);
+    knob.removeListener (&writer);
+}
