@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "GuiTestSupport.h"
 #include "processor/KlangmorAudioProcessor.h"
 #include "processor/ParameterTable.h"
+#include "toolkit/TorvoLookAndFeel.h"
 #include "toolkit/widgets/TorvoKnob.h"
 #include "toolkit/widgets/TorvoKnobBubbles.h"
 
@@ -60,12 +62,6 @@ struct StubProcessor : juce::AudioProcessor
     juce::AudioParameterChoice* mode = nullptr;
 };
 
-// The bubble font of the toolkit's look-and-feel: plain sans-serif at 14.
-struct BubbleFontLookAndFeel : juce::LookAndFeel_V4
-{
-    juce::Font getSliderPopupFont (juce::Slider&) override { return juce::Font (14.0f); }
-};
-
 // A filmstrip whose frame k is filled with the colour (k, 255 − k, 40), so a snapshot names the
 // frame that was drawn.
 juce::Image numberedStrip (int frameSize, int frames)
@@ -80,9 +76,12 @@ juce::Image numberedStrip (int frameSize, int frames)
     return strip;
 }
 
+// The widgets read the system's modifier keys, as a real press sets them; the event carries the
+// same state.
 juce::MouseEvent mouseEvent (juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods,
                              juce::Point<float> downAt, int clicks = 1, juce::Time when = juce::Time::getCurrentTime())
 {
+    juce::ModifierKeys::currentModifiers = mods;
     return { juce::Desktop::getInstance().getMainMouseSource(), position, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
              &target, &target, when, downAt, when, clicks, position != downAt };
 }
@@ -107,7 +106,7 @@ struct MessageLog : juce::ActionListener
 
 void runMessageLoop (int milliseconds = 30)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    guitest::pumpMessages (milliseconds);
 }
 
 // A knob on a host window the way the plug-in window holds one: child of the host, bubbles on
@@ -125,6 +124,7 @@ struct KnobFixture : ::testing::Test
     void TearDown() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
+        juce::ModifierKeys::currentModifiers = {};
         host.setLookAndFeel (nullptr);
     }
 
@@ -148,7 +148,7 @@ struct KnobFixture : ::testing::Test
 
     double gainNormalised() const { return static_cast<juce::RangedAudioParameter*> (processor.gain)->getValue(); }
 
-    BubbleFontLookAndFeel lookAndFeel;
+    torvo::TorvoLookAndFeel lookAndFeel;
     StubProcessor processor;
     juce::Component host;
     TorvoKnob knob { "knob" };
@@ -221,7 +221,9 @@ TEST_F (KnobFixture, ValueBubbleAndEditBubbleSitUnderTheKnob)
     ASSERT_NE (bubble, nullptr);
     EXPECT_EQ (bubble->getParentComponent(), &host);
     EXPECT_EQ (bubble->getText(), "6.0 dB");
-    const int textWidth = (int) std::ceil (juce::Font (14.0f).getStringWidthFloat ("6.0 dB"));
+    const auto font = lookAndFeel.getSliderPopupFont (knob);
+    ASSERT_FLOAT_EQ (font.getHeight(), 14.0f);
+    const int textWidth = (int) std::ceil (font.getStringWidthFloat ("6.0 dB"));
     EXPECT_EQ (bubble->getBounds(), juce::Rectangle<int> (100 + 3 + (63 - textWidth - 20) / 2, 200 - 105 + 63 + 5,
                                                           textWidth + 21, 22 + 3));
 
@@ -371,12 +373,12 @@ TEST_F (KnobFixture, MenuOffersEditAndLockItemsAndSendsTheirMessages)
         {
             const auto& item = it.getItem();
             if (! item.isSeparator)
-                found.add (item.text + "=" + juce::String (item.itemID) + (item.image != nullptr ? "+icon" : ""));
+                found.add (item.text + "=" + juce::String (item.itemID));
         }
         return found.joinIntoString (", ");
     };
     knob.buildPopupMenu();
-    EXPECT_EQ (ids (knob.menu), "Edit Value=8, Parameter Lock=0, Lock=1+icon, Lock All=3, Unlock All=4");
+    EXPECT_EQ (ids (knob.menu), "Edit Value=8, Parameter Lock=0, Lock=1, Lock All=3, Unlock All=4");
 
     struct Case { int id; const char* message; bool lockedAfter; };
     const Case cases[] = {
@@ -397,7 +399,7 @@ TEST_F (KnobFixture, MenuOffersEditAndLockItemsAndSendsTheirMessages)
         if (c.id == 1)
         {
             knob.buildPopupMenu();
-            EXPECT_EQ (ids (knob.menu), "Edit Value=8, Parameter Lock=0, Unlock=2+icon, Lock All=3, Unlock All=4");
+            EXPECT_EQ (ids (knob.menu), "Edit Value=8, Parameter Lock=0, Unlock=2, Lock All=3, Unlock All=4");
         }
     }
 

@@ -1,5 +1,7 @@
 #include "toolkit/widgets/TorvoKnob.h"
 
+#include "toolkit/widgets/ActionMessages.h"
+#include "toolkit/widgets/ParameterLockMenu.h"
 #include "toolkit/widgets/TorvoKnobBubbles.h"
 
 #include <cmath>
@@ -22,74 +24,12 @@ constexpr int editHideOnMoveMs = 150;
 constexpr int valueHideOnReleaseMs = 500;
 constexpr int valueHideOnWheelMs = 600;
 
-const juce::String knobNameMessage ("TorvoKnobName");
-const juce::String lockUpdateMessage ("LockParameterUpdate");
-const juce::String lockAllMessage ("LockParameterAll");
-const juce::String unlockAllMessage ("unLockParameterAll");
-
-// A solid padlock in a 448 × 512 box: a rounded body under a thick shackle. The open one has its
-// shackle lifted, with the right leg out of the body.
-juce::Path padlockPath (bool open)
-{
-    const float archCentreY = open ? 112.0f : 144.0f;
-    const float archRadiusY = open ? 80.0f : 112.0f;
-    juce::Path shackle;
-    shackle.startNewSubPath (80.0f, 232.0f);
-    shackle.lineTo (80.0f, archCentreY);
-    shackle.addCentredArc (224.0f, archCentreY, 144.0f, archRadiusY, 0.0f,
-                           -juce::MathConstants<float>::halfPi, juce::MathConstants<float>::halfPi);
-    shackle.lineTo (368.0f, open ? 168.0f : 232.0f);
-
-    juce::Path glyph;
-    juce::PathStrokeType (64.0f, juce::PathStrokeType::curved, juce::PathStrokeType::butt)
-        .createStrokedPath (glyph, shackle);
-    glyph.addRoundedRectangle (0.0f, 224.0f, 448.0f, 288.0f, 48.0f);
-    return glyph;
-}
-
-// Drawn black and recoloured, so one glyph serves whatever text colour the menu uses.
-std::unique_ptr<juce::Drawable> padlockIcon (bool open, juce::Colour colour)
-{
-    auto drawable = std::make_unique<juce::DrawablePath>();
-    drawable->setPath (padlockPath (open));
-    drawable->setFill (juce::Colours::black);
-    drawable->replaceColour (juce::Colours::black, colour);
-    return drawable;
-}
-
-// The closed padlock of the lock icon: a yellow body under a dark shackle, 64 × 64.
-juce::Image lockIconPicture()
-{
-    static const juce::Image picture = []
-    {
-        juce::Image image (juce::Image::ARGB, 64, 64, true);
-        juce::Graphics g (image);
-        juce::Path shackle;
-        shackle.startNewSubPath (19.0f, 32.0f);
-        shackle.lineTo (19.0f, 19.0f);
-        shackle.addCentredArc (32.0f, 19.0f, 13.0f, 12.0f, 0.0f,
-                               -juce::MathConstants<float>::halfPi, juce::MathConstants<float>::halfPi);
-        shackle.lineTo (45.0f, 32.0f);
-        g.setColour (juce::Colour (0xff2a2a2a));
-        g.strokePath (shackle, juce::PathStrokeType (7.0f));
-        const juce::Rectangle<float> body (10.0f, 29.0f, 44.0f, 32.0f);
-        g.setColour (juce::Colour (0xff3a2c00));
-        g.fillRoundedRectangle (body, 6.0f);
-        g.setColour (juce::Colour (0xfff2c12e));
-        g.fillRoundedRectangle (body.reduced (2.5f), 4.5f);
-        g.setColour (juce::Colour (0xff5a4400));
-        g.fillEllipse (28.5f, 38.0f, 7.0f, 7.0f);
-        g.fillRect (30.5f, 43.0f, 3.0f, 9.0f);
-        return image;
-    }();
-    return picture;
-}
 } // namespace
 
 TorvoKnob::TorvoKnob (const juce::String& componentName)
     : juce::Slider (componentName)
 {
-    lockIcon.setImage (lockIconPicture(), juce::RectanglePlacement::centred);
+    lockIcon.setImage (loadLockIconImage(), juce::RectanglePlacement::centred);
     lockIcon.setInterceptsMouseClicks (false, false);
     lockIcon.setAlwaysOnTop (true);
     lockIcon.setVisible (false);
@@ -233,17 +173,10 @@ void TorvoKnob::paint (juce::Graphics& g)
     g.drawImage (filmstrip, 0, 0, drawnWidth, drawnHeight, 0, getFrameIndex() * frameHeight, frameWidth, frameHeight);
 }
 
-bool TorvoKnob::isRightButtonPress (const juce::ModifierKeys& mods) const
-{
-    if (swapMouseButtons)
-        return mods.isLeftButtonDown();
-    return mods.isRightButtonDown() || mods.isPopupMenu();
-}
-
 void TorvoKnob::mouseDown (const juce::MouseEvent& e)
 {
     dragging = true;
-    const auto mods = e.mods;
+    const auto mods = currentModifiers (swapMouseButtons);
 
     if (mods.isAltDown())
     {
@@ -258,7 +191,7 @@ void TorvoKnob::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
-    if (isRightButtonPress (mods) && (editEnabled || lockEnabled || randomLockEnabled))
+    if (isPopupPress (mods) && (editEnabled || lockEnabled || randomLockEnabled))
     {
         buildPopupMenu();
         menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
@@ -281,7 +214,7 @@ void TorvoKnob::mouseDrag (const juce::MouseEvent& e)
     if (isEnabled())
         juce::Slider::mouseDrag (e);
 
-    if (e.mods.isShiftDown())
+    if (juce::ModifierKeys::getCurrentModifiers().isShiftDown())
         return;
 
     if (editEnabled && editBubble != nullptr)
@@ -301,7 +234,7 @@ void TorvoKnob::mouseUp (const juce::MouseEvent& e)
 
 void TorvoKnob::mouseEnter (const juce::MouseEvent& e)
 {
-    sendActionMessage (knobNameMessage);
+    sendActionMessage (ActionMessages::knobName);
     juce::Slider::mouseEnter (e);
 }
 
@@ -427,15 +360,9 @@ void TorvoKnob::buildPopupMenu()
 
     if (lockEnabled)
     {
-        const auto iconColour = findColour (juce::Label::textColourId);
         juce::PopupMenu lockMenu;
-        if (locked)
-            lockMenu.addItem (juce::PopupMenu::Item ("Unlock").setID (unlockId).setImage (padlockIcon (false, iconColour)));
-        else
-            lockMenu.addItem (juce::PopupMenu::Item ("Lock").setID (lockId).setImage (padlockIcon (true, iconColour)));
-        lockMenu.addSeparator();
-        lockMenu.addItem (lockAllId, "Lock All");
-        lockMenu.addItem (unlockAllId, "Unlock All");
+        addLockMenuItems (lockMenu, locked, { lockId, unlockId, lockAllId, unlockAllId },
+                          findColour (juce::Label::textColourId));
         menu.addSubMenu ("Parameter Lock", lockMenu);
     }
 }
@@ -446,17 +373,17 @@ void TorvoKnob::handleMenuResult (int result)
     {
         case lockId:
             setParameterLocked (true);
-            sendActionMessage (lockUpdateMessage);
+            sendActionMessage (ActionMessages::lockParameterUpdate);
             break;
         case unlockId:
             setParameterLocked (false);
-            sendActionMessage (lockUpdateMessage);
+            sendActionMessage (ActionMessages::lockParameterUpdate);
             break;
         case lockAllId:
-            sendActionMessage (lockAllMessage);
+            sendActionMessage (ActionMessages::lockParameterAll);
             break;
         case unlockAllId:
-            sendActionMessage (unlockAllMessage);
+            sendActionMessage (ActionMessages::unlockParameterAll);
             break;
         case editValueId:
             showEditBubble();

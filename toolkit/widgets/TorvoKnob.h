@@ -105,8 +105,6 @@ private:
     // Creates the value bubble on first use, sets its text and fades it in.
     void updateValueBubble();
     void restartEditBubbleTimer (int milliseconds);
-    // The right button as the user means it: with swapped buttons, left and right trade places.
-    bool isRightButtonPress (const juce::ModifierKeys& mods) const;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (TorvoKnob)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TorvoKnob)
