@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -142,6 +143,12 @@ void Compressor::computeReductions (const float* inLeft, const float* inRight, i
 
         const float s2 = s * s;
         meanSquare = (meanSquare - s2) * detectorCoefficient + s2;
+        // A sample too loud for its square (or a NaN) would hold the detector for good.
+        if (! (meanSquare < std::numeric_limits<float>::max()))
+        {
+            meanSquare = 0.0f;
+            lowShelf.z1 = lowShelf.z2 = highShelf.z1 = highShelf.z2 = 0.0f;
+        }
         const float level = meanSquare > 0.0f ? 10.0f * std::log10 (meanSquare) : silenceDb;
         const float r = reductionDb (level);
 

@@ -34,8 +34,10 @@ public:
         writePosition = (writePosition - 1) & mask;
         float* const l = buffer.getWritePointer (0);
         float* const r = buffer.getWritePointer (1);
-        l[writePosition] = *left + f * lastOutput[0];
-        r[writePosition] = *right + f * lastOutput[1];
+        // A non-finite sample enters as silence: once in the line, even a feedback of 0 would
+        // multiply it back in forever.
+        l[writePosition] = (std::isfinite (*left) ? *left : 0.0f) + f * lastOutput[0];
+        r[writePosition] = (std::isfinite (*right) ? *right : 0.0f) + f * lastOutput[1];
 
         const float d = safeDelay (delay.getNextValue());
         const int whole = (int) d;

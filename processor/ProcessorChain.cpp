@@ -53,6 +53,15 @@ void applySoftClip (float* left, float* right, int numSamples, torvo::TorvoParam
     }
 }
 
+// A stray NaN or infinity from the host enters no module: every filter, detector and delay line
+// would keep it for good, and through the output mix it would wipe out the dry path too.
+void silenceNonFinite (float* samples, int numSamples)
+{
+    for (int i = 0; i < numSamples; ++i)
+        if (! std::isfinite (samples[i]))
+            samples[i] = 0.0f;
+}
+
 // A NaN from anywhere in the chain leaves as silence instead of reaching the host.
 void clampOutput (float* samples, int numSamples)
 {
@@ -193,6 +202,8 @@ void KlangmorAudioProcessor::processChain (juce::AudioBuffer<float>& buffer, int
         return;
     }
 
+    silenceNonFinite (left, n);
+    silenceNonFinite (right, n);
     copyInto (dryBuffer, buffer, n);
     chainBuffer.clear (0, n);
 
