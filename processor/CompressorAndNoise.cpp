@@ -75,6 +75,9 @@ void KlangmorAudioProcessor::applyNoiseSetup()
 void KlangmorAudioProcessor::applyNoiseParameters()
 {
     // A rescan may put another file under the same index: the generation tells.
+    if (noiseRestartDue.exchange (false, std::memory_order_acquire))
+        noiseIndex = -1;
+
     const int index = choiceParam (ParamIndex::NoiseType).getIndex();
     const auto generation = noiseLibrary.getGeneration();
     bool newFile = false;
@@ -99,6 +102,9 @@ void KlangmorAudioProcessor::applyNoiseParameters()
     playback.setBalance (floatParam (ParamIndex::NoiseBalance).getValue());
     noiseLevel.setTargetValue (juce::square (floatParam (ParamIndex::NoiseLevel).getValue()) * noiseLevelScale);
     applyNoiseSetup();
+
+    if (noiseRampsSnapDue.exchange (false, std::memory_order_acquire))
+        restoreNoisePlayerRamps();
 }
 
 void KlangmorAudioProcessor::prepareNoise()
@@ -118,7 +124,8 @@ void KlangmorAudioProcessor::prepareNoise()
 
 void KlangmorAudioProcessor::forgetNoiseSample()
 {
-    noiseIndex = -1;
+    // Any thread: the index itself is the audio thread's, so the restart is handed over.
+    noiseRestartDue.store (true, std::memory_order_release);
 }
 
 void KlangmorAudioProcessor::restoreNoisePlayerRamps()

@@ -313,9 +313,15 @@ private:
     void forgetNoiseSample();
     void restoreNoisePlayerRamps();
     void applyNoiseSetup();
+    // A restore on the host's thread leaves these for the next parameter update, which runs where
+    // the audio runs (or on the timer while none does).
+    std::atomic<bool> noiseRestartDue { false }, noiseRampsSnapDue { false };
 
     std::atomic<int> silentTicks { 0 };
     std::atomic<bool> prepared { false };
+    // Blocks the chain has run since the last preparation: a restore before the first of them
+    // loads its models at once, since no audio can be using the engines yet.
+    std::atomic<int> blocksSincePreparation { 0 };
     int reportedLatency = 0;
 
     std::array<juce::RangedAudioParameter*, ParamIndex::count> parameterList {};

@@ -176,7 +176,9 @@ int KlangmorAudioProcessor::stepMachine (ChainRefs& chain)
             // The latest request wins: a second change during the fade-out loads only that one.
             chain.index.store (r);
             engine.loaded.store (false);
-            if (loadIRInAudioThread.load())
+            // An offline render waits for the load, so an export hears the change at the same
+            // block every time.
+            if (loadIRInAudioThread.load() || isNonRealtime())
                 loadModel (chain, r);
             else
                 chain.loader.startThread();
@@ -260,8 +262,10 @@ void KlangmorAudioProcessor::restoreModelsFromParameters()
         return;
 
     // While audio runs, the machines pick the restored models up with their fades; loading here
-    // would pull the engines from under the audio thread.
-    if (silentTicks.load() <= fallbackTicks)
+    // would pull the engines from under the audio thread. Audio runs only once a block has been
+    // processed since preparation, and stops when the host has sent none for a while.
+    const bool audioRunning = blocksSincePreparation.load() > 0 && silentTicks.load() <= fallbackTicks;
+    if (audioRunning)
         return;
 
     for (bool speaker : { true, false })

@@ -139,6 +139,7 @@ void KlangmorAudioProcessor::prepareToPlay (double newSampleRate, int newBlockSi
     reset();
     updateDspParameters();
     parametersChanged.store (false);
+    blocksSincePreparation.store (0);
     prepared.store (true);
 }
 

@@ -188,6 +188,8 @@ void KlangmorAudioProcessor::processChain (juce::AudioBuffer<float>& buffer, int
 {
     const juce::ScopedNoDenormals noDenormals;
     silentTicks.store (0, std::memory_order_relaxed);
+    if (blocksSincePreparation.load (std::memory_order_relaxed) == 0)
+        blocksSincePreparation.store (1, std::memory_order_relaxed);
 
     float* left = buffer.getWritePointer (0);
     float* right = buffer.getWritePointer (1);

@@ -89,9 +89,9 @@ void KlangmorAudioProcessor::setStateInformation (const void* data, int sizeInBy
     presetName = xml->getStringAttribute ("Preset");
 
     applyStateXml (xml.get(), false);
-    updateSpeakerIRPitch();
-    updateMicIRPitch();
-    restoreNoisePlayerRamps();
+    // The engines' pitch and the noise player belong to the audio thread: the pitch goes with the
+    // next parameter update, and the player's ramps are snapped there too.
+    noiseRampsSnapDue.store (true, std::memory_order_release);
 }
 
 void KlangmorAudioProcessor::applyStateXml (const juce::XmlElement* element, bool fromPresetFile)

@@ -314,3 +314,80 @@ TEST (State, RenamedModelsAndModelChoicesRoundTrip)
     EXPECT_EQ (b.choiceParam (ParamIndex::SpeakerType).getCurrentValueAsText(), "PA Horn");
     EXPECT_EQ (b.choiceParam (ParamIndex::MicType).getCurrentValueAsText(), "Subkick");
 }
+
+namespace
+{
+// A project's state: the speaker on, alone, with a model other than the default one.
+juce::MemoryBlock projectWithModel (const juce::String& model)
+{
+    KlangmorAudioProcessor source;
+    isolateChain (source);
+    setParam (source, ParamIndex::SpeakerEnable, 1.0f);
+    setParamText (source, ParamIndex::SpeakerType, model);
+    return stateOf (source);
+}
+
+// The longest run of silent samples in the left channel.
+int longestSilence (const juce::AudioBuffer<float>& b, int from = 0)
+{
+    int longest = 0, run = 0;
+    for (int i = from; i < b.getNumSamples(); ++i)
+    {
+        run = std::abs (b.getSample (0, i)) < 1.0e-6f ? run + 1 : 0;
+        longest = juce::jmax (longest, run);
+    }
+    return longest;
+}
+} // namespace
+
+TEST (State, OfflineExportStartsAtOnceAndHearsARestoreWithinTheFades)
+{
+    // A host opens a project and exports it at once: no block ran since preparation, so the
+    // restore loads the models there and the very first block plays them.
+    const double rate = 48000.0;
+    const int block = 512;
+    for (bool blocksRanBefore : { false, true })
+    {
+        SCOPED_TRACE (blocksRanBefore ? "restore while running" : "restore before the first block");
+        auto p = makePrepared (rate, block);
+        p->setNonRealtime (true);
+        const auto tone = sine (2, (int) rate, 440.0, rate, 0.25f);
+        if (blocksRanBefore)
+            render (*p, tone, block);
+
+        const auto project = projectWithModel ("Telephone Dialler");
+        p->setStateInformation (project.getData(), (int) project.getSize());
+        const auto out = render (*p, tone, block);
+        if (blocksRanBefore)
+            // Through the change machine, inline: silent no longer than its fade-out and fade-in.
+            EXPECT_LE (longestSilence (out), (int) ((0.025 + 0.03) * rate));
+        else
+            EXPECT_LT (longestSilence (out, 64), 64);
+        int expected = -1;
+        for (int i = 0; i < p->speakerModels.size(); ++i)
+            if (p->speakerModels[i].name == "Telephone Dialler")
+                expected = i;
+        EXPECT_EQ (p->getSpeakerIndex(), expected);
+    }
+}
+
+TEST (State, TwoOfflineExportsWithAnAutomatedModelChangeAreIdentical)
+{
+    const double rate = 44100.0;
+    const int block = 256;
+    auto exportOnce = [&] {
+        auto p = makePrepared (rate, block);
+        p->setNonRealtime (true);
+        isolateChain (*p);
+        setParam (*p, ParamIndex::SpeakerEnable, 1.0f);
+        const auto tone = sine (2, 64 * block, 220.0, rate, 0.25f);
+        auto out = render (*p, tone, block);
+        setParamText (*p, ParamIndex::SpeakerType, "Telephone Dialler");
+        auto after = render (*p, sine (2, 256 * block, 220.0, rate, 0.25f), block);
+        EXPECT_EQ (p->getSpeakerIRState(), 0);
+        return after;
+    };
+    const auto a = exportOnce(), b = exportOnce();
+    for (int i = 0; i < a.getNumSamples(); ++i)
+        ASSERT_EQ (a.getSample (0, i), b.getSample (0, i)) << "sample " << i;
+}
