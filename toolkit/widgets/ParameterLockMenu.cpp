@@ -18,6 +18,13 @@ juce::ModifierKeys currentModifiers (bool swapMouseButtons)
     return mods.withoutFlags (juce::ModifierKeys::leftButtonModifier).withFlags (juce::ModifierKeys::rightButtonModifier);
 }
 
+juce::MouseEvent withModifiers (const juce::MouseEvent& e, juce::ModifierKeys modifiers)
+{
+    return { e.source, e.position, modifiers, e.pressure, e.orientation, e.rotation, e.tiltX, e.tiltY,
+             e.eventComponent, e.originalComponent, e.eventTime, e.mouseDownPosition, e.mouseDownTime,
+             e.getNumberOfClicks(), e.mouseWasDraggedSinceMouseDown() };
+}
+
 bool isPopupPress (const juce::ModifierKeys& modifiers)
 {
     return modifiers.isRightButtonDown() || modifiers.isCtrlDown();

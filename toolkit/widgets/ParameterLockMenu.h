@@ -15,6 +15,9 @@ namespace torvo
 // button becomes the left one; anything else becomes a right-button press.
 juce::ModifierKeys currentModifiers (bool swapMouseButtons);
 
+// The same event carrying other modifier keys, for handing an adjusted press on to JUCE.
+juce::MouseEvent withModifiers (const juce::MouseEvent& e, juce::ModifierKeys modifiers);
+
 // A press that opens a widget's menu instead of working the widget.
 bool isPopupPress (const juce::ModifierKeys& modifiers);
 
