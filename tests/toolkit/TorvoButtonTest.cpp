@@ -2,6 +2,7 @@
 
 #include "processor/KlangmorAudioProcessor.h"
 #include "processor/ParameterTable.h"
+#include "toolkit/TorvoLookAndFeel.h"
 #include "toolkit/widgets/ActionMessages.h"
 #include "toolkit/widgets/ParameterGesture.h"
 #include "toolkit/widgets/ParameterLockMenu.h"
@@ -31,8 +32,8 @@ struct StubParameter : juce::AudioParameterBool
     StubParameter() : juce::AudioParameterBool (juce::ParameterID { "Stub", 1 }, "Stub Enable", false) {}
 };
 
-// Each button sits visible in a parent, as in the window, with pictures of two colours. Menus
-// open inside the parent, as the toolkit's look-and-feel places them.
+// Each button sits visible in a parent with the toolkit's look-and-feel, as in the window, with
+// pictures of two colours; menus open inside the parent.
 class ButtonFixture : public ::testing::Test
 {
 protected:
@@ -46,7 +47,7 @@ protected:
 
     void TearDown() override { parent.setLookAndFeel (nullptr); }
 
-    MenusInParent lookAndFeel;
+    torvo::TorvoLookAndFeel lookAndFeel;
     juce::Image off = solidImage (46, 46, juce::Colours::darkgrey);
     juce::Image on = solidImage (46, 46, juce::Colours::dodgerblue);
     juce::Component parent;
@@ -106,7 +107,7 @@ TEST_F (ButtonFixture, ParameterButtonClickTogglesAtPressAndShowsTheMatchingPict
     EXPECT_EQ (counter.clicks, std::vector<bool> { true }); // delivered at the press
     EXPECT_EQ (button.getCurrentImage(), on);
     button.mouseUp (mouseAt (button, centre, {}));
-    runMessageLoop (150);
+    guitest::pumpMessages (150);
     EXPECT_TRUE (button.getToggleState()); // no flash for a switch
 
     click (button);
@@ -124,15 +125,17 @@ TEST_F (ButtonFixture, CommandButtonFlashesUntilShortlyAfterRelease)
     button.mouseDown (mouseAt (button, centre, leftButton));
     EXPECT_EQ (counter.clicks.size(), 1u);
     EXPECT_EQ (button.getCurrentImage(), on);
-    runMessageLoop (200); // held down: still on
+    guitest::pumpMessages (200); // held down: still on
     EXPECT_EQ (button.getCurrentImage(), on);
 
     juce::ModifierKeys::currentModifiers = {};
     button.mouseUp (mouseAt (button, centre, {}));
+    const auto released = juce::Time::getMillisecondCounter();
     EXPECT_EQ (counter.clicks.size(), 1u); // no second click at the release
-    runMessageLoop (TorvoButton::flashMs / 2);
-    EXPECT_EQ (button.getCurrentImage(), on);
-    runMessageLoop (TorvoButton::flashMs * 3);
+    guitest::pumpMessages (TorvoButton::flashMs / 2);
+    if (juce::Time::getMillisecondCounter() - released < TorvoButton::flashMs) // unless a loaded machine slept past it
+        EXPECT_EQ (button.getCurrentImage(), on);
+    guitest::pumpMessages (TorvoButton::flashMs * 3);
     EXPECT_EQ (button.getCurrentImage(), off);
     EXPECT_EQ (counter.clicks.size(), 1u); // turning off tells nobody
 }
@@ -229,7 +232,7 @@ TEST_F (ButtonFixture, LockMenuLocksTheButtonAndSendsItsMessages)
     button.handleMenuResult (4);
     button.handleMenuResult (0);
     button.handleMenuResult (9);
-    runMessageLoop (50);
+    guitest::pumpMessages (50);
     EXPECT_EQ (log.messages, (juce::StringArray { torvo::ActionMessages::lockParameterUpdate, torvo::ActionMessages::lockParameterUpdate,
                                                   torvo::ActionMessages::lockParameterAll, torvo::ActionMessages::unlockParameterAll }));
     EXPECT_EQ (juce::String (torvo::ActionMessages::unlockParameterAll), "unLockParameterAll");

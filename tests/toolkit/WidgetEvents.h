@@ -1,9 +1,10 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "BareDisplay.h"
+#include "GuiTestSupport.h"
 
-// Mouse events made by hand for widget tests. Widgets read the system's modifier keys rather
-// than the event's, so each helper sets both the same.
+// Mouse events handed straight to a widget's handlers, for presses that need no hit testing. The
+// widgets read the system's modifier keys rather than the event's, so each helper sets both.
 namespace widgettest
 {
 
@@ -37,16 +38,11 @@ inline juce::MouseWheelDetails wheel (float deltaX, float deltaY)
     return details;
 }
 
-inline void runMessageLoop (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
-
 // Whether a popup menu was open; closes it and lets it go away.
 inline bool menuIsOpen()
 {
     const auto wasOpen = juce::PopupMenu::dismissAllActiveMenus();
-    runMessageLoop (20);
+    guitest::pumpMessages (20);
     return wasOpen;
 }
 
@@ -56,18 +52,5 @@ inline juce::Image solidImage (int width, int height, juce::Colour colour)
     image.clear (image.getBounds(), colour);
     return image;
 }
-
-// Opens menus inside the target's parent instead of a window of their own, as the toolkit's
-// look-and-feel does, so a test needs no desktop window.
-struct MenusInParent : juce::LookAndFeel_V4
-{
-    juce::Component* getParentComponentForMenuOptions (const juce::PopupMenu::Options& options) override
-    {
-        if (auto* target = options.getTargetComponent())
-            if (auto* parent = target->getParentComponent())
-                return parent;
-        return options.getParentComponent();
-    }
-};
 
 } // namespace widgettest
