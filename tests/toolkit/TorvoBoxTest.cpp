@@ -41,8 +41,6 @@ protected:
         parent.setLookAndFeel (&lookAndFeel);
         parent.setSize (400, 300);
         window = std::make_unique<guitest::TestWindow> (parent);
-        window->peer()->grabFocus(); // menus close at once while the program has no focused window
-        guitest::pumpMessages (20);
     }
     void TearDown() override
     {
@@ -138,12 +136,10 @@ TEST_F (BoxFixture, RapidStepsGiveOneSelectionNowAndOneAfterTheLast)
     box->selectNextItem();
     EXPECT_EQ (box->getSelectedItemIndex(), 1); // the later steps wait
 
-    // JUCE's timer thread counts a new timer's first interval from its own last wake-up, so the
-    // wait can come a little early; it never comes before the first selection has arrived.
-    guitest::pumpMessages (10);
-    if (juce::Time::getMillisecondCounter() - start < 30)
-        EXPECT_EQ (counter.selections, std::vector<int> { 1 });
+    guitest::pumpMessages (40);
+    EXPECT_EQ (counter.selections, std::vector<int> { 1 });
     ASSERT_TRUE (guitest::pumpUntil ([&] { return counter.selections.size() == 2; }, 500, 2));
+    EXPECT_GE (juce::Time::getMillisecondCounter() - start, 100u);
     EXPECT_EQ (counter.selections, (std::vector<int> { 1, 2 })); // steps do not add up beyond one
     guitest::pumpMessages (250);
     EXPECT_EQ (counter.selections.size(), 2u);
@@ -171,21 +167,21 @@ TEST_F (BoxFixture, RefreshKeepsOffAFreshChoice)
     box->syncFromParameter();
     EXPECT_EQ (box->getSelectedId(), 4);
 
-    // While the list is open, and shortly after it closes, too.
+    // While the list is open, and shortly after it closes, too. (The list is closed by the test:
+    // other programs' windows on the test display may take the focus, which closes any menu.)
     box->mouseDown (mouseAt (*box, { 110.0f, 15.0f }, leftButton));
     juce::ModifierKeys::currentModifiers = {};
     ASSERT_TRUE (box->isPopupActive());
     parameter.setValueNotifyingHost (parameter.convertTo0to1 (1.0f));
-    guitest::pumpMessages (150);
     box->syncFromParameter();
     EXPECT_EQ (box->getSelectedId(), 4);
     box->hidePopup();
-    guitest::pumpMessages (30); // the guard lasts 50 to 150 ms after the list closed
+    const auto closed = juce::Time::getMillisecondCounter();
+    guitest::pumpMessages (30);
     box->syncFromParameter();
     EXPECT_EQ (box->getSelectedId(), 4);
-    const auto closed = juce::Time::getMillisecondCounter();
     ASSERT_TRUE (guitest::pumpUntil ([&] { box->syncFromParameter(); return box->getSelectedId() == 2; }, 500));
-    EXPECT_GE (juce::Time::getMillisecondCounter() - closed + 30, 50u);
+    EXPECT_GE (juce::Time::getMillisecondCounter() - closed, 50u);
     EXPECT_EQ (counter.selections.size(), 1u); // only the step told the listener
 }
 

@@ -145,9 +145,24 @@ int TorvoBox::wrapIndex (int index, int direction, int numItems) const
     return index;
 }
 
+// JUCE's timer thread counts a new timer's first interval from its own last wake-up, up to 100 ms
+// earlier, so the debounce and the refresh guard also keep the times they are meant to last.
+void TorvoBox::startQuietPeriod (int milliseconds)
+{
+    const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    if (! isTimerRunning (quietTimer) || (int) (until - quietUntilMs) > 0)
+        quietUntilMs = until;
+    startTimer (quietTimer, milliseconds);
+}
+
+bool TorvoBox::isQuiet() const
+{
+    return isTimerRunning (quietTimer) || (int) (quietUntilMs - juce::Time::getMillisecondCounter()) > 0;
+}
+
 void TorvoBox::step (int direction)
 {
-    startTimer (quietTimer, afterStepMs);
+    startQuietPeriod (afterStepMs);
 
     const auto numItems = getNumItems();
     auto n = wrapIndex (getSelectedItemIndex() + direction, direction, numItems);
@@ -168,13 +183,16 @@ void TorvoBox::step (int direction)
 
     pendingIndex = n;
 
-    if (! isTimerRunning (debounceTimer))
+    const auto now = juce::Time::getMillisecondCounter();
+    if (! isTimerRunning (debounceTimer) && now - lastImmediateStepMs >= (juce::uint32) debounceMs)
     {
         setSelectedItemIndex (n, juce::sendNotificationAsync);
+        lastImmediateStepMs = now;
         startTimer (debounceTimer, debounceMs);
     }
     else
     {
+        lastDeferredStepMs = now;
         startTimer (deferredStepTimer, debounceMs);
     }
 
@@ -206,7 +224,7 @@ void TorvoBox::timerCallback (int timerID)
         case listOpenTimer:
             if (! isPopupActive())
             {
-                startTimer (quietTimer, afterListMs);
+                startQuietPeriod (afterListMs);
                 stopTimer (listOpenTimer);
             }
             break;
@@ -217,6 +235,12 @@ void TorvoBox::timerCallback (int timerID)
             break;
 
         case deferredStepTimer:
+            if (const auto waited = (int) (juce::Time::getMillisecondCounter() - lastDeferredStepMs); waited < debounceMs)
+            {
+                startTimer (deferredStepTimer, debounceMs - waited);
+                break;
+            }
+            lastImmediateStepMs = juce::Time::getMillisecondCounter();
             setSelectedItemIndex (pendingIndex, juce::sendNotificationAsync);
             // The picture follows the selection now, not only at the next refresh.
             showSelectedPicture();
@@ -240,7 +264,7 @@ float TorvoBox::getNormalisedValue() const
 void TorvoBox::syncFromParameter()
 {
     if (parameter == nullptr || isTimerRunning (chevronFlashTimer) || isTimerRunning (listOpenTimer)
-        || isTimerRunning (quietTimer) || isPopupActive())
+        || isQuiet() || isPopupActive())
         return;
 
     const auto index = juce::roundToInt (parameter->convertFrom0to1 (parameter->getValue()));

@@ -70,6 +70,8 @@ public:
 private:
     void timerCallback (int timerID) override;
     void step (int direction);
+    void startQuietPeriod (int milliseconds);
+    bool isQuiet() const;
     int wrapIndex (int index, int direction, int numItems) const;
     void showSelectedPicture();
     void fadeChevrons (float targetAlpha);
@@ -95,6 +97,10 @@ private:
     juce::ComponentAnimator animator;
     int lastSyncedId = -1;
     juce::RangedAudioParameter* parameter = nullptr;
+
+    juce::uint32 quietUntilMs = 0;
+    juce::uint32 lastImmediateStepMs = 0;
+    juce::uint32 lastDeferredStepMs = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TorvoBox)
 };
