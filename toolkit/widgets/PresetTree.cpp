@@ -1,6 +1,7 @@
 #include "toolkit/widgets/PresetTree.h"
 
 #include <algorithm>
+#include <set>
 
 #if ! JUCE_WINDOWS
  #include <climits>
@@ -33,12 +34,13 @@ namespace
        #endif
     }
 
-    juce::String visitKey (const juce::File& folder)
+    // Paths as the visited set compares them: Windows file names ignore case.
+    juce::String visitKey (const juce::String& path)
     {
        #if JUCE_WINDOWS
-        return folder.getFullPathName().toLowerCase();
+        return path.toLowerCase();
        #else
-        return folder.getFullPathName();
+        return path;
        #endif
     }
 }
@@ -48,44 +50,52 @@ void PresetTree::scan (const juce::File& root)
     rootFolder = {};
     paths.clearQuick();
 
-    juce::StringArray visited;
-    visited.add (visitKey (finalFolder (root)));
-    addFolder (rootFolder, root, visited);
-    addPresets (rootFolder, root);
+    std::set<juce::String> visited;
+    const auto rootKey = visitKey (finalFolder (root).getFullPathName());
+    visited.insert (rootKey);
+    addFolder (rootFolder, root, rootKey, visited);
 }
 
-void PresetTree::addFolder (Folder& target, const juce::File& folder, juce::StringArray& visited)
+// One listing per folder gives both its sub-folders and its presets: the scan runs at every
+// selection and step, so directory reads are what it costs.
+void PresetTree::addFolder (Folder& target, const juce::File& folder, const juce::String& key, std::set<juce::String>& visited)
 {
-    auto subFolders = folder.findChildFiles (juce::File::findDirectories, false, "*");
+    juce::Array<juce::File> subFolders, presets;
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+    {
+        if (entry.isHidden())
+            continue;
+        if (entry.isDirectory())
+            subFolders.add (entry.getFile());
+        else if (entry.getFile().getFileName().matchesWildcard ("*.hvp", ! juce::File::areFileNamesCaseSensitive()))
+            presets.add (entry.getFile());
+    }
     sortNaturally (subFolders);
+    sortNaturally (presets);
 
     for (const auto& entry : subFolders)
     {
         // A linked folder is listed with its target's paths, so its presets have the same paths
         // as when they are reached directly; plain folders keep the paths they were found at.
-        const auto resolved = finalFolder (entry);
-        const auto sub = (entry.isSymbolicLink() && resolved.isDirectory()) ? resolved : entry;
-        if (! sub.isDirectory())
-            continue;
+        auto sub = entry;
+        auto subKey = key + juce::File::getSeparatorString() + visitKey (entry.getFileName());
+        if (entry.isSymbolicLink())
+        {
+            sub = finalFolder (entry);
+            if (! sub.isDirectory())
+                continue;
+            subKey = visitKey (sub.getFullPathName());
+        }
 
         // A link back to an ancestor would otherwise recurse until the host's stack runs out.
-        const auto key = visitKey (resolved);
-        if (visited.contains (key))
+        if (! visited.insert (subKey).second)
             continue;
-        visited.add (key);
 
         Folder child;
         child.name = entry.getFileName();
-        addFolder (child, sub, visited);
-        addPresets (child, sub);
+        addFolder (child, sub, subKey, visited);
         target.folders.push_back (std::move (child));
     }
-}
-
-void PresetTree::addPresets (Folder& target, const juce::File& folder)
-{
-    auto presets = folder.findChildFiles (juce::File::findFiles, false, "*.hvp");
-    sortNaturally (presets);
 
     for (const auto& preset : presets)
     {

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <set>
 #include <vector>
 
 // The preset browser's view of the presets folder: every "*.hvp" file under it, folder by folder,
@@ -46,8 +47,7 @@ public:
     static juce::String displayName (const juce::String& path);
 
 private:
-    void addFolder (Folder& target, const juce::File& folder, juce::StringArray& visited);
-    void addPresets (Folder& target, const juce::File& folder);
+    void addFolder (Folder& target, const juce::File& folder, const juce::String& key, std::set<juce::String>& visited);
 
     Folder rootFolder;
     juce::StringArray paths;
