@@ -1,6 +1,5 @@
 #pragma once
 
-#include "BareDisplay.h"
 #include "GuiTestSupport.h"
 
 // Mouse events handed straight to a widget's handlers, for presses that need no hit testing. The
