@@ -78,16 +78,28 @@ void KlangmorAudioProcessor::applyNoiseParameters()
     if (noiseRestartDue.exchange (false, std::memory_order_acquire))
         noiseIndex = -1;
 
+    // A rescan may put another file under the same index, or leave the same file there: the
+    // stamp tells, so an unchanged file plays on. An index without a sample ("none") silences
+    // the player rather than leaving the last file playing.
     const int index = choiceParam (ParamIndex::NoiseType).getIndex();
     const auto generation = noiseLibrary.getGeneration();
     bool newFile = false;
     if (index != noiseIndex || generation != noiseGeneration)
     {
+        const bool indexChanged = index != noiseIndex;
         noiseIndex = index;
         noiseGeneration = generation;
-        newFile = noiseLibrary.visitEntry (index, [this] (const NoiseSampleEntry& e) {
-            playback.requestFile (e.path, sampleRate);
-        });
+        juce::uint64 stamp = 0;
+        noiseLibrary.visitEntry (index, [&stamp] (const NoiseSampleEntry& e) { stamp = e.stamp; });
+        if (indexChanged || stamp != noiseFileStamp)
+        {
+            noiseFileStamp = stamp;
+            newFile = noiseLibrary.visitEntry (index, [this] (const NoiseSampleEntry& e) {
+                playback.requestFile (e.path, sampleRate);
+            });
+            if (! newFile)
+                playback.requestFile (juce::String(), sampleRate);
+        }
     }
 
     playback.setEnabled (boolParam (ParamIndex::NoiseEnable).isOn());

@@ -295,6 +295,7 @@ private:
     NoiseSampleLibrary noiseLibrary;
     juce::uint32 noiseGeneration = 0;
     int noiseIndex = -1;
+    juce::uint64 noiseFileStamp = 0; // the stamp of the file given to the player, 0 for none
     torvo::Playback playback;
     LinearSmoother noiseLevel;
     EnvelopeFollower noiseEnvelope;

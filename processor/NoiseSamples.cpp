@@ -54,6 +54,10 @@ NoiseSampleList buildNoiseSampleList (const juce::File& samplesFolder, bool fixC
         entry.category = file.getParentDirectory() == samplesFolder ? juce::String() : file.getParentDirectory().getFileName();
         entry.path = file.getFullPathName();
         entry.number = list.choices.size() + 1;
+        const auto stamp = (juce::uint64) entry.path.hashCode64()
+                         ^ ((juce::uint64) file.getSize() * 0x9e3779b97f4a7c15ull)
+                         ^ ((juce::uint64) file.getLastModificationTime().toMilliseconds() * 0xc2b2ae3d27d4eb4full);
+        entry.stamp = stamp != 0 ? stamp : 1;
 
         if (! list.categories.contains (entry.category, true))
         {

@@ -12,6 +12,9 @@ struct NoiseSampleEntry
     juce::String category; // parent folder's name; empty directly in the samples folder
     juce::String path;     // full path
     int number = 0;        // 1-based position in the choice list when it was added
+    // Path, size and modification time as found by the scan, folded into one never-zero number:
+    // a rescan that finds the same file unchanged gives the same stamp.
+    juce::uint64 stamp = 0;
 };
 
 // A complete scan of the samples folder: what the "Noise Type" choices and the noise menu show.

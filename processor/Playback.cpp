@@ -312,7 +312,7 @@ bool Playback::takeRequest (juce::String& path, juce::uint32& number)
         if (requestSequence.load (std::memory_order_relaxed) != before)
             continue;
 
-        // A path too long to hand over is treated like one that names no file.
+        // A path too long to hand over comes through empty: the player stays silent.
         path = length > 0 ? juce::String::fromUTF8 (bytes, length) : juce::String();
         number = before / 2;
         handledRequest = number;
@@ -322,7 +322,11 @@ bool Playback::takeRequest (juce::String& path, juce::uint32& number)
 
 std::unique_ptr<Playback::SampleData> Playback::loadFile (const juce::String& path)
 {
-    const bool named = path.isNotEmpty() && juce::File::isAbsolutePath (path);
+    // No path at all asks for silence: an entry without a sample was chosen.
+    if (path.isEmpty())
+        return std::make_unique<SampleData>();
+
+    const bool named = juce::File::isAbsolutePath (path);
     const auto file = named ? juce::File (path) : juce::File();
 
     if (named && file.existsAsFile())

@@ -35,7 +35,8 @@ public:
     void prepare (double hostSampleRate);
 
     // Asks for a file to be loaded; the player is silent until it is, then plays it looped from
-    // a random point. A newer request replaces one still waiting or loading.
+    // a random point. A newer request replaces one still waiting or loading. An empty path
+    // silences the player until the next request.
     void requestFile (const juce::String& path, double hostSampleRate) noexcept;
 
     void setSampleRate (double hostSampleRate) noexcept;

@@ -18,6 +18,9 @@ TEST (Vst2Build, ReportsItsIdentity)
     EXPECT_EQ (plugin.numInputs(), 2);
     EXPECT_EQ (plugin.numOutputs(), 2);
     EXPECT_TRUE (plugin.hasProgramChunks()) << "the state travels as a chunk";
+    // 1.3.2, as hosts read it: JUCE's encoding passes a major version of 1 to 100 as 0xMMmmbb.
+    EXPECT_EQ (plugin.vendorVersion(), 0x010302);
+    EXPECT_EQ (plugin.effectVersion(), 0x010302);
 }
 
 TEST (Vst2Build, IgnoresACorruptChunk)

@@ -83,6 +83,8 @@ int Vst2Plugin::numInputs() const      { return effect != nullptr ? effect->numI
 int Vst2Plugin::numOutputs() const     { return effect != nullptr ? effect->numOutputs : 0; }
 int Vst2Plugin::uniqueId() const       { return effect != nullptr ? effect->uniqueID : 0; }
 int Vst2Plugin::latencySamples() const { return effect != nullptr ? effect->initialDelay : 0; }
+int Vst2Plugin::vendorVersion() const  { return (int) dispatch (effGetVendorVersion); }
+int Vst2Plugin::effectVersion() const  { return effect != nullptr ? effect->version : 0; }
 
 bool Vst2Plugin::hasProgramChunks() const
 {

@@ -30,6 +30,8 @@ public:
     int latencySamples() const;
     std::string effectName() const;
     std::string vendor() const;
+    int vendorVersion() const;  // effGetVendorVersion
+    int effectVersion() const;  // the AEffect's own version field
     std::string parameterName (int index) const;
     std::string parameterDisplay (int index) const;
 

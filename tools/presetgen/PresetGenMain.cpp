@@ -35,11 +35,19 @@ int main (int argc, char** argv)
     }
 
     // Built against a scratch data folder, so no Init preset already on the machine leaks its
-    // values into the defaults written here.
+    // values into the defaults written here. The samples are the machine's own, though: the
+    // preset names its "Noise Type" by text, and the default index 0 is the first installed loop.
+    const auto samples = settings.getSamplesFolder();
     const auto scratch = juce::File::createTempFile ("klangmor-presetgen");
     scratch.createDirectory();
     const auto previous = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
     setenv ("XDG_DATA_HOME", scratch.getFullPathName().toRawUTF8(), 1);
+    {
+        torvo::GlobalSettings scratchSettings;
+        const auto scratchSamples = scratchSettings.getSamplesFolder();
+        scratchSamples.deleteRecursively();
+        samples.createSymbolicLink (scratchSamples, true);
+    }
 
     juce::Result result = juce::Result::ok();
     {

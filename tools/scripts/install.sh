@@ -16,21 +16,25 @@ cmake --build "$build" -j"$(nproc)"
 
 echo "== Installing the plug-ins"
 artefacts="$build/plugin/Klangmor_artefacts/Release"
-mkdir -p "$HOME/.vst3" "$HOME/.vst" "$HOME/.clap"
+mkdir -p "$HOME/.vst3" "$HOME/.vst" "$HOME/.lxvst" "$HOME/.clap"
 rm -rf "$HOME/.vst3/Klangmor.vst3"
 cp -R "$artefacts/VST3/Klangmor.vst3" "$HOME/.vst3/"
 cp "$artefacts/VST/libKlangmor.so" "$HOME/.vst/Klangmor.so"
+# Several Linux hosts look in ~/.lxvst first, others in ~/.vst: one file, found from both.
+ln -sfn "$HOME/.vst/Klangmor.so" "$HOME/.lxvst/Klangmor.so"
 cp "$artefacts/CLAP/Klangmor.clap" "$HOME/.clap/Klangmor.clap"
 echo "   $HOME/.vst3/Klangmor.vst3"
-echo "   $HOME/.vst/Klangmor.so"
+echo "   $HOME/.vst/Klangmor.so (and a link in $HOME/.lxvst)"
 echo "   $HOME/.clap/Klangmor.clap"
 
-echo "== Installing the Init preset and the noise loops"
+# The noise loops come first: the Init preset names the "Noise Type" it is written with, and only
+# with the loops in place is that the first sample, as the parameter's default index 0 says.
+echo "== Installing the noise loops and the Init preset"
 presetgen="$build/tools/presetgen/klangmor_presetgen"
-"$presetgen" --init
 samples=$("$presetgen" --samples-folder)
 mkdir -p "$samples/User"
 "$build/tools/noisegen/klangmor_noisegen" "$samples"
+"$presetgen" --init
 
 echo "== Rendering the demo through the installed VST3"
 "$build/tools/render/klangmor-render" --plugin "$HOME/.vst3/Klangmor.vst3" \
