@@ -4,6 +4,7 @@
 #include "processor/KlangmorAudioProcessor.h"
 #include "processor/ParameterTable.h"
 #include "toolkit/TorvoLookAndFeel.h"
+#include "toolkit/skin/SharedData.h"
 #include "toolkit/widgets/TorvoKnob.h"
 #include "toolkit/widgets/TorvoKnobBubbles.h"
 
@@ -529,4 +530,98 @@ TEST (KnobGesture, DragOfAProcessorParameterIsOneGesture)
 
     parameter->removeListener (&log);
     knob.removeListener (&writer);
+}
+
+namespace
+{
+// A rotary strip like the skin's when the skin has none yet: a dark cap with a light pointer
+// sweeping 270 degrees over the frames.
+juce::Image pointerStrip (int frameSize, int frames)
+{
+    juce::Image strip (juce::Image::ARGB, frameSize, frameSize * frames, true);
+    juce::Graphics g (strip);
+    for (int k = 0; k < frames; ++k)
+    {
+        const auto cap = juce::Rectangle<float> (0.0f, (float) (k * frameSize), (float) frameSize, (float) frameSize).reduced (frameSize * 0.08f);
+        g.setColour (juce::Colour (0xff2b2f33));
+        g.fillEllipse (cap);
+        g.setColour (juce::Colour (0xff596068));
+        g.drawEllipse (cap.reduced (1.5f), 3.0f);
+        const float angle = juce::degreesToRadians (-135.0f + 270.0f * (float) k / (float) (frames - 1));
+        const auto centre = cap.getCentre();
+        const auto tip = centre.getPointOnCircumference (cap.getWidth() * 0.38f, angle);
+        g.setColour (juce::Colour (0xffe8e8e8));
+        g.drawLine ({ centre.getPointOnCircumference (cap.getWidth() * 0.12f, angle), tip }, frameSize * 0.06f);
+    }
+    return strip;
+}
+} // namespace
+
+// The knobs as a user sees them: two sizes at several values, a locked one with its padlock, the
+// value bubble under one and the edit bubble under another. The picture goes to the snapshot
+// folder to be looked at.
+TEST (KnobLook, KnobsBubblesAndPadlockOnAPanel)
+{
+    juce::SharedResourcePointer<SharedData> skin;
+    const auto big = skin->copyOf (skin->bigKnobStrip).isValid() ? skin->copyOf (skin->bigKnobStrip) : pointerStrip (126, 129);
+    const auto small = skin->copyOf (skin->smallKnobStrip).isValid() ? skin->copyOf (skin->smallKnobStrip) : pointerStrip (62, 129);
+
+    KlangmorAudioProcessor processor;
+    torvo::TorvoLookAndFeel lookAndFeel;
+    juce::Component panel;
+    panel.setLookAndFeel (&lookAndFeel);
+    panel.setSize (420, 190);
+
+    struct Row { int parameter; bool large; int x, y; float value; bool locked; };
+    const Row rows[] = {
+        { ParamIndex::DriveParameter1, true, 20, 20, 0.0f, false },
+        { ParamIndex::FilterCutoff, true, 110, 20, 0.5f, true },
+        { ParamIndex::Input, true, 200, 20, 1.0f, false },
+        { ParamIndex::SpeakerOutput, false, 300, 36, 0.25f, false },
+        { ParamIndex::SpeakerIRPitch, false, 360, 36, 0.8f, true },
+    };
+    juce::OwnedArray<TorvoKnob> knobs;
+    for (const auto& row : rows)
+    {
+        auto* parameter = processor.getParameterAt (row.parameter);
+        parameter->setValueNotifyingHost (row.value);
+        auto* knob = knobs.add (new TorvoKnob (parameter->getName (50)));
+        panel.addAndMakeVisible (knob);
+        knob->setup (parameter, row.large ? big : small, 129, row.x, row.y);
+        knob->bubbleHost = &panel;
+        knob->setHighResolutionImage();
+        knob->setParameterLocked (row.locked);
+    }
+
+    const juce::Point<float> centre (20.0f, 20.0f);
+    knobs[1]->mouseDown (mouseEvent (*knobs[1], centre, left, centre));
+    knobs[1]->getValueBubble()->finishFades();
+    knobs[3]->showEditBubble();
+    knobs[3]->getEditBubble()->finishFades();
+
+    juce::Image shot (juce::Image::ARGB, panel.getWidth() * 2, panel.getHeight() * 2, true);
+    {
+        juce::Graphics g (shot);
+        g.fillAll (juce::Colour (0xff3c4249));
+        g.drawImageAt (guitest::snapshot (panel, 2.0f), 0, 0);
+    }
+    guitest::savePng (shot, "knob-look");
+
+    // Each knob shows the frame of its value: the pointer of the middle knob stands straight up.
+    const auto middle = knobs[1]->getBounds();
+    EXPECT_GT (shot.getPixelAt ((middle.getCentreX()) * 2, (middle.getY() + 16) * 2).getBrightness(), 0.6f);
+
+    // The value bubble's body is the look-and-feel's light bubble colour over the panel.
+    auto* bubble = knobs[1]->getValueBubble();
+    const auto bubbleBody = shot.getPixelAt ((bubble->getX() + 6) * 2, bubble->getBounds().getCentreY() * 2);
+    EXPECT_GT (bubbleBody.getBrightness(), 0.75f) << guitest::describe (bubbleBody);
+
+    // The padlock sits in the top-left corner of a locked knob only.
+    EXPECT_TRUE (knobs[1]->lockIcon.isVisible());
+    EXPECT_FALSE (knobs[0]->lockIcon.isVisible());
+    EXPECT_EQ (knobs[1]->lockIcon.getBounds(), juce::Rectangle<int> (112, 22, 13, 13));
+
+    knobs[1]->mouseUp (mouseEvent (*knobs[1], centre, {}, centre));
+    knobs.clear();
+    panel.setLookAndFeel (nullptr);
 }
