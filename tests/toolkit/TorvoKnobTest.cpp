@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "GuiTestSupport.h"
+#include "toolkit/WidgetEvents.h"
 #include "processor/KlangmorAudioProcessor.h"
 #include "processor/ParameterTable.h"
 #include "toolkit/TorvoLookAndFeel.h"
@@ -9,26 +9,12 @@
 #include "toolkit/widgets/TorvoKnobBubbles.h"
 
 #include <cmath>
-#include <dlfcn.h>
 #include <vector>
 
 using torvo::TorvoKnob;
 
 namespace
 {
-// On a display with no window manager JUCE asks for window-manager properties whose names were
-// never registered; Xlib's default handler then ends the program. A JUCE application installs a
-// quiet handler of its own, a test program does not: this one does the same, before any window.
-const bool quietXErrors = []
-{
-    using Handler = int (*) (void*, void*);
-    using SetHandler = Handler (*) (Handler);
-    if (auto* x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_GLOBAL))
-        if (auto setHandler = reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler")))
-            setHandler ([] (void*, void*) { return 0; });
-    return true;
-}();
-
 // A processor that only holds the parameters a knob is bound to, so their listeners and
 // gestures behave as in a host.
 struct StubProcessor : juce::AudioProcessor
@@ -87,8 +73,8 @@ juce::MouseEvent mouseEvent (juce::Component& target, juce::Point<float> positio
              &target, &target, when, downAt, when, clicks, position != downAt };
 }
 
-const juce::ModifierKeys left { juce::ModifierKeys::leftButtonModifier };
-const juce::ModifierKeys right { juce::ModifierKeys::rightButtonModifier };
+using widgettest::leftButton;
+using widgettest::rightButton;
 
 // What the slider tells its listeners, in order: "start", "value", "end".
 struct SliderLog : juce::Slider::Listener
@@ -141,7 +127,7 @@ struct KnobFixture : ::testing::Test
         knob.mouseDown (mouseEvent (knob, centre, mods, centre, clicks));
     }
 
-    void release (juce::ModifierKeys mods = left)
+    void release (juce::ModifierKeys mods = leftButton)
     {
         const juce::Point<float> centre (15.0f, 15.0f);
         knob.mouseUp (mouseEvent (knob, centre, mods.withoutMouseButtons(), centre));
@@ -215,7 +201,7 @@ TEST_F (KnobFixture, ValueBubbleAndEditBubbleSitUnderTheKnob)
     bind (processor.gain);
     knob.bubbleOffsetY = -105.0f;
     knob.bubbleOffsetX = 3.7f;
-    press (left);
+    press (leftButton);
     release();
 
     auto* bubble = knob.getValueBubble();
@@ -249,7 +235,7 @@ TEST_F (KnobFixture, ValueBubbleAndEditBubbleSitUnderTheKnob)
 TEST_F (KnobFixture, BubblesFadeInAndHideAfterRelease)
 {
     bind (processor.gain);
-    press (left);
+    press (leftButton);
     auto* bubble = knob.getValueBubble();
     ASSERT_NE (bubble, nullptr);
     bubble->finishFades();
@@ -264,7 +250,7 @@ TEST_F (KnobFixture, BubblesFadeInAndHideAfterRelease)
 
     // Without a parameter the bubble says so.
     bind (nullptr);
-    press (left);
+    press (leftButton);
     EXPECT_EQ (knob.getValueBubble()->getText(), "na");
     release();
 }
@@ -342,7 +328,7 @@ TEST_F (KnobFixture, DoubleClickAndAltClickReturnToTheDefault)
     const auto defaultValue = (double) static_cast<juce::RangedAudioParameter*> (processor.gain)->getDefaultValue();
 
     knob.setValue (0.1, juce::dontSendNotification);
-    knob.mouseDoubleClick (mouseEvent (knob, { 10.0f, 10.0f }, left, { 10.0f, 10.0f }, 2));
+    knob.mouseDoubleClick (mouseEvent (knob, { 10.0f, 10.0f }, leftButton, { 10.0f, 10.0f }, 2));
     EXPECT_NEAR (knob.getValue(), defaultValue, 1.0e-6);
     EXPECT_EQ (log.events, (std::vector<std::string> { "start", "value", "end" }));
 
@@ -356,7 +342,7 @@ TEST_F (KnobFixture, DoubleClickAndAltClickReturnToTheDefault)
     // An unbound knob returns to the middle.
     bind (nullptr);
     knob.setValue (0.2, juce::dontSendNotification);
-    knob.mouseDoubleClick (mouseEvent (knob, { 10.0f, 10.0f }, left, { 10.0f, 10.0f }, 2));
+    knob.mouseDoubleClick (mouseEvent (knob, { 10.0f, 10.0f }, leftButton, { 10.0f, 10.0f }, 2));
     EXPECT_DOUBLE_EQ (knob.getValue(), 0.5);
     knob.removeListener (&log);
 }
@@ -426,11 +412,11 @@ TEST_F (KnobFixture, RightButtonOpensTheMenuUnlessSwappedOrUnbound)
 
     struct Case { bool bound, swapped; juce::ModifierKeys button; bool menuOpens; };
     const Case cases[] = {
-        { true, false, right, true },
-        { true, false, left, false },
-        { true, true, left, true },
-        { true, true, right, false },
-        { false, false, right, false },   // a knob without a parameter has no menu
+        { true, false, rightButton, true },
+        { true, false, leftButton, false },
+        { true, true, leftButton, true },
+        { true, true, rightButton, false },
+        { false, false, rightButton, false },   // a knob without a parameter has no menu
     };
     for (const auto& c : cases)
     {
@@ -440,7 +426,7 @@ TEST_F (KnobFixture, RightButtonOpensTheMenuUnlessSwappedOrUnbound)
         log.events.clear();
         press (c.button);
         release (c.button);
-        EXPECT_EQ (juce::PopupMenu::dismissAllActiveMenus(), c.menuOpens);
+        EXPECT_EQ (widgettest::menuIsOpen(), c.menuOpens);
         // Whatever does not open the menu starts and ends a drag.
         EXPECT_EQ (log.events.empty(), c.menuOpens);
         runMessageLoop();
@@ -471,7 +457,7 @@ TEST_F (KnobFixture, RefreshLeavesAHeldKnobAlone)
 {
     bind (processor.gain);
     processor.gain->setValueNotifyingHost (0.25f);
-    press (left);
+    press (leftButton);
     knob.syncFromParameter();
     EXPECT_NE (knob.getValue(), 0.25);
     release();
@@ -519,9 +505,9 @@ TEST (KnobGesture, DragOfAProcessorParameterIsOneGesture)
 
     const float before = parameter->getValue();
     const juce::Point<float> start (30.0f, 30.0f);
-    knob.mouseDown (mouseEvent (knob, start, left, start));
+    knob.mouseDown (mouseEvent (knob, start, leftButton, start));
     for (int step = 1; step <= 8; ++step)
-        knob.mouseDrag (mouseEvent (knob, start.translated (0.0f, -5.0f * (float) step), left, start));
+        knob.mouseDrag (mouseEvent (knob, start.translated (0.0f, -5.0f * (float) step), leftButton, start));
     knob.mouseUp (mouseEvent (knob, start.translated (0.0f, -40.0f), {}, start));
 
     EXPECT_EQ (log.events, (std::vector<std::string> { "begin", "set", "end" }));
@@ -594,7 +580,7 @@ TEST (KnobLook, KnobsBubblesAndPadlockOnAPanel)
     }
 
     const juce::Point<float> centre (20.0f, 20.0f);
-    knobs[1]->mouseDown (mouseEvent (*knobs[1], centre, left, centre));
+    knobs[1]->mouseDown (mouseEvent (*knobs[1], centre, leftButton, centre));
     knobs[1]->getValueBubble()->finishFades();
     knobs[3]->showEditBubble();
     knobs[3]->getEditBubble()->finishFades();
