@@ -425,8 +425,11 @@ TEST_F (KnobFixture, RightButtonOpensTheMenuUnlessSwappedOrUnbound)
         knob.swapMouseButtons = c.swapped;
         log.events.clear();
         press (c.button);
-        release (c.button);
         EXPECT_EQ (widgettest::menuIsOpen(), c.menuOpens);
+        // A closed menu leaves the knob free for the refresh even when its release never came.
+        if (c.menuOpens)
+            EXPECT_FALSE (knob.dragging);
+        release (c.button);
         // Whatever does not open the menu starts and ends a drag.
         EXPECT_EQ (log.events.empty(), c.menuOpens);
         runMessageLoop();

@@ -197,7 +197,12 @@ void TorvoKnob::mouseDown (const juce::MouseEvent& e)
         menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
                             [safeThis = juce::Component::SafePointer<TorvoKnob> (this)] (int result)
                             {
-                                if (safeThis != nullptr && result != 0)
+                                if (safeThis == nullptr)
+                                    return;
+                                // The open menu may have taken the release of the press that
+                                // opened it; a knob left "held" would never follow its parameter.
+                                safeThis->dragging = false;
+                                if (result != 0)
                                     safeThis->handleMenuResult (result);
                             });
         return;
