@@ -34,6 +34,21 @@ DropsEmulation::DropsEmulation()
     modulator.setRateDirect (rateScaleHz);
 }
 
+void ClicksGenerator::reset() noexcept
+{
+    amplitudeSmoother.snapToTarget();
+    thresholdSmoother.snapToTarget();
+}
+
+void DropsEmulation::reset() noexcept
+{
+    floorLevel.snapToTarget();
+    rateControl.snapToTarget();
+    dropLevel.snapToTarget();
+    modulator.depth.snapToTarget();
+    modulator.setRate (rateScaleHz * rateControl.targetValue);
+}
+
 void DropsEmulation::prepare (double sampleRate, double)
 {
     floorLevel.reset (sampleRate);

@@ -22,6 +22,7 @@ public:
 
     void prepare (double sampleRate, double maximumBlockSize) override;
     void processSample (float* left, float* right) override;
+    void reset() noexcept override;
 
     // The processor gives d1 (click height) and 2 − 0.00642·d2² (rarer clicks nearer 2).
     void setAmplitude (float amplitude) noexcept { amplitudeSmoother.setTargetValue (amplitude); }
@@ -51,6 +52,7 @@ public:
 
     void prepare (double sampleRate, double maximumBlockSize) override;
     void processSample (float* left, float* right) override;
+    void reset() noexcept override;
 
     // The processor gives 1 − p1, p1 and d2 (the modulator runs at 73 × the rate control in Hz).
     void setFloorLevel (float level) noexcept { floorLevel.setTargetValue (level); }

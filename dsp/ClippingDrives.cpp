@@ -79,6 +79,8 @@ void DiodeClipper::prepare (double newSampleRate) noexcept
 
 void DiodeClipper::reset() noexcept
 {
+    inputGain.snapToTarget();
+    outputGain.snapToTarget();
     outLeft = outRight = 0.0f;
     integratorLeft = integratorRight = 0.0f;
 }

@@ -21,6 +21,8 @@ struct ClassicDrive
     void setAmount (float newAmount) noexcept;
 
     void prepare (double sampleRate) noexcept;
+    // Lands the gain ramp, as a fresh drive has it.
+    void reset() noexcept { gain.snapToTarget(); }
 
     // The wet law over a block, in place.
     void process (float* left, float* right, int numSamples) noexcept;
@@ -46,7 +48,7 @@ struct DiodeClipper
     DiodeClipper() noexcept;
 
     void prepare (double sampleRate) noexcept;
-    // Clears the network's memories (output and integrator of both channels).
+    // Clears the network's memories (output and integrator of both channels) and lands both gain ramps.
     void reset() noexcept;
 
     void process (float* left, float* right, int numSamples) noexcept;

@@ -108,6 +108,21 @@ Compressor::Compressor (double rate, int maximumPassLength)
     enableRamp.reset (sampleRate, (double) enableRampSeconds);
 }
 
+void Compressor::reset() noexcept
+{
+    meanSquare = 0.0f;
+    for (auto* b : { &lowShelf, &highShelf })
+        b->z1 = b->z2 = 0.0f;
+    finalFollower.state = 0.0f;
+    for (auto& f : releaseStages)
+        f.state = 0.0f;
+    amount.snapToTarget();
+    envelope.snapToTarget();
+    enableRamp.snapToTarget();
+    updateEnvelope (envelope.currentValue);
+    updateAmount (amount.currentValue);
+}
+
 void Compressor::updateAmount (float a) noexcept
 {
     threshold = -33.0f * a;

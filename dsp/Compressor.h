@@ -63,6 +63,10 @@ public:
     // size); longer blocks are processed in passes of that length, so nothing grows while playing.
     Compressor (double sampleRate, int bufferSize);
 
+    // Back to a fresh compressor's state: the detector, shelves and followers at rest, every ramp
+    // at its target. Never allocates.
+    void reset() noexcept;
+
     // in and out may be the same buffers.
     void process (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numSamples) noexcept;
 

@@ -18,6 +18,10 @@ public:
     virtual void prepare (double sampleRate, double maximumBlockSize) = 0;
     virtual void processSample (float* left, float* right) = 0;
 
+    // Back to the state of a freshly prepared effect: memories cleared, ramps at their targets.
+    // Never allocates. Audio thread, or while processing is stopped.
+    virtual void reset() noexcept {}
+
     // The enable crossfade: while the enable ramp moves, each output sample is
     // (1 - e) * input + e * processed; at rest on the block is processed in full; at rest off the
     // block is left untouched and the effect's state does not advance.

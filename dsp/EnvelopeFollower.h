@@ -24,6 +24,8 @@ public:
         return (float) env;
     }
 
+    void reset() noexcept { env = 0.0; }
+
     double getEnvelope() const noexcept { return env; }
     double getAttackCoefficient() const noexcept { return attackCoefficient; }
     double getReleaseCoefficient() const noexcept { return releaseCoefficient; }

@@ -207,6 +207,13 @@ void FFTeffect::prepare (double sampleRate, int blockSize)
     clear();
 }
 
+void FFTeffect::reset() noexcept
+{
+    mix.setTargetValue (pendingMix.load (std::memory_order_relaxed));
+    mix.snapToTarget();
+    clear();
+}
+
 void FFTeffect::setSizeFromParameter (float x) noexcept
 {
     const int size = 1 << (minFftOrder + (int) (7.0f * juce::jlimit (0.0f, 1.0f, x)));

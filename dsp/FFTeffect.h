@@ -108,6 +108,8 @@ public:
     int getMode() const noexcept { return mode; }
 
     void prepare (double sampleRate, int blockSize);
+    // Silence in every frame and ring, the mix at its target: as freshly prepared. Never allocates.
+    void reset() noexcept;
 
     // The size 2^(5 + int(7·x)): 32 … 4096 for x from 0 to 1.
     void setSizeFromParameter (float x) noexcept;

@@ -87,6 +87,14 @@ void FiveBandEQ::snapToTargets() noexcept
     updateCoefficients();
 }
 
+void FiveBandEQ::reset() noexcept
+{
+    snapToTargets();
+    for (auto& f : filters)
+        f.reset();
+    highPassWasInUse = lowPassWasInUse = false;
+}
+
 namespace
 {
 // The settings each band is designed from.

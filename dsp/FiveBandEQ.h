@@ -52,6 +52,8 @@ public:
                         double hpQ, double b1Q, double b2Q, double b3Q, double lpQ, bool force) noexcept;
 
     void snapToTargets() noexcept;
+    // Clears every band's memory and lands every glide: as freshly prepared. Never allocates.
+    void reset() noexcept;
     // Advances every setting one step and redesigns all five bands.
     void updateCoefficients() noexcept;
 

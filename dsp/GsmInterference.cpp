@@ -74,6 +74,21 @@ void GSMemulation::prepare (double newSampleRate, double)
     muteCounter = 0;
 }
 
+void GSMemulation::reset() noexcept
+{
+    delayLine->reset();
+    delayLine->setDelaySeconds (repeatDelaySeconds);
+    delayLine->delay.snapToTarget();
+    bandFilter.reset (true);
+    outputFilter.reset (true);
+    wetSmoother.snapToTarget();
+    errorsSmoother.snapToTarget();
+    repeatThreshold = 1.0f - 0.2f * errorsSmoother.targetValue;
+    heldLeft = heldRight = 0.0f;
+    holdCounter = 0;
+    muteCounter = 0;
+}
+
 void GSMemulation::setErrors (float errors) noexcept
 {
     errorsSmoother.setTargetValue (errors);
@@ -180,6 +195,19 @@ void InterferenceDrive::prepare (double newSampleRate, double)
     bandFilter.prepare (sampleRate);
 
     holdLength = holdLengthFor (sampleRate, holdRateHz);
+    repeatThreshold = 1.0f - 0.2f * errorsSmoother.targetValue;
+    heldLeft = heldRight = 0.0f;
+    holdCounter = 0;
+}
+
+void InterferenceDrive::reset() noexcept
+{
+    delayLine->reset();
+    delayLine->setDelaySeconds (repeatDelaySeconds);
+    delayLine->delay.snapToTarget();
+    bandFilter.reset (true);
+    wetSmoother.snapToTarget();
+    errorsSmoother.snapToTarget();
     repeatThreshold = 1.0f - 0.2f * errorsSmoother.targetValue;
     heldLeft = heldRight = 0.0f;
     holdCounter = 0;

@@ -51,6 +51,7 @@ public:
 
     void prepare (double sampleRate, double maximumBlockSize) override;
     void processSample (float* left, float* right) override;
+    void reset() noexcept override;
 
     // The processor gives p1 and d2. setErrors also recomputes the pause between dropouts:
     // 3 s at full errors up to 7 s at none, from the errors value reached so far.
@@ -105,6 +106,7 @@ public:
 
     void prepare (double sampleRate, double maximumBlockSize) override;
     void processSample (float* left, float* right) override;
+    void reset() noexcept override;
 
     // The processor gives p1 and p2.
     void setWet (float wet) noexcept { wetSmoother.setTargetValue (wet); }

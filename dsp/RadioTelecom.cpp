@@ -32,6 +32,11 @@ void RadioGate::processSample (float* left, float* right)
     *right = std::clamp (gate.processSample (1, *right), -outputLimit, outputLimit);
 }
 
+void RadioGate::reset() noexcept
+{
+    gate.reset();
+}
+
 void RadioGate::setThresholdDb (float thresholdDb)
 {
     gate.setThreshold (thresholdDb);
@@ -59,6 +64,15 @@ void TelecomDrive::prepare (double sampleRate, double)
     highPass.prepare (rate);
     lowPass.prepare (rate);
     lowPass.setCutoff (toneFrequency (toneSmoother.targetValue));
+}
+
+void TelecomDrive::reset() noexcept
+{
+    driveSmoother.snapToTarget();
+    toneSmoother.snapToTarget();
+    lowPass.setCutoff (toneFrequency (toneSmoother.targetValue));
+    highPass.reset (true);
+    lowPass.reset (true);
 }
 
 float TelecomDrive::toneFrequency (float tone) const noexcept

@@ -29,6 +29,7 @@ public:
     // from the block size and channel count they are prepared with.
     void prepare (double sampleRate, double maximumBlockSize) override;
     void processSample (float* left, float* right) override;
+    void reset() noexcept override;
 
     // The threshold "Drive Parameter 2" gives: a square law, so the lower half of the knob spreads
     // over the quiet end where the squelch is set by ear.
@@ -61,6 +62,7 @@ public:
 
     void prepare (double sampleRate, double maximumBlockSize) override;
     void processSample (float* left, float* right) override;
+    void reset() noexcept override;
 
     // The processor gives d1 and d2.
     void setDrive (float drive) noexcept { driveSmoother.setTargetValue (drive); }

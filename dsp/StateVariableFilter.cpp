@@ -19,6 +19,8 @@ void StateVariableFilter::retimeAndSnap() noexcept
 
 void StateVariableFilter::prepare (const double& newSampleRate) noexcept
 {
+    // A new session starts from silence, whether or not the rate changed.
+    s1[0] = s1[1] = s2[0] = s2[1] = 0.0f;
     if (newSampleRate == sampleRate)
         return;
 

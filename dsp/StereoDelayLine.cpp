@@ -32,6 +32,15 @@ void StereoDelayLine::prepare (double newSampleRate) noexcept
     lastOutput[0] = lastOutput[1] = 0.0f;
 }
 
+void StereoDelayLine::reset() noexcept
+{
+    buffer.clear();
+    writePosition = mask;
+    lastOutput[0] = lastOutput[1] = 0.0f;
+    delay.snapToTarget();
+    feedback.snapToTarget();
+}
+
 void StereoDelayLine::processBlock (float* left, float* right, int numSamples) noexcept
 {
     for (int i = 0; i < numSamples; ++i)

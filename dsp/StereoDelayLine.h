@@ -25,6 +25,9 @@ public:
     // its content, so an echo that was ringing goes on after a host restart.
     void prepare (double newSampleRate) noexcept;
 
+    // Silence in the line, the ramps at their targets: as a fresh line. Never allocates.
+    void reset() noexcept;
+
     void setDelaySeconds (float seconds) noexcept { delay.setTargetValue (seconds * (float) sampleRate); }
 
     void processSample (float* left, float* right) noexcept

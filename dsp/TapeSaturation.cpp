@@ -49,6 +49,12 @@ void TapeSaturation::prepare (double newSampleRate, double)
 
 void TapeSaturation::reset() noexcept
 {
+    drive.snapToTarget();
+    outputLevel.snapToTarget();
+    emphasis.snapToTarget();
+    emphasisCoefficients = makeEmphasis (emphasis.targetValue);
+    emphasisLeft.setCoefficients (emphasisCoefficients);
+    emphasisRight.setCoefficients (emphasisCoefficients);
     emphasisLeft.reset();
     emphasisRight.reset();
     deEmphasisLeft.reset();

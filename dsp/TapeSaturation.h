@@ -21,7 +21,7 @@ public:
     void processSample (float* left, float* right) override;
 
     // Clears the four filters' memories; the coefficients stay.
-    void reset() noexcept;
+    void reset() noexcept override;
 
     static constexpr double emphasisHz = 1300.0;
     static constexpr double emphasisQ = 1.0;

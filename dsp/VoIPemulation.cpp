@@ -175,6 +175,19 @@ void VoIPemulation::clear() noexcept
     restartPipeline();
 }
 
+void VoIPemulation::reset() noexcept
+{
+    clear();
+    wet.setTargetValue (pendingWet.load (std::memory_order_relaxed));
+    wet.snapToTarget();
+    for (int c = 0; c < 2; ++c)
+    {
+        emphasis.pre[c].reset();
+        emphasis.post[c].reset();
+    }
+    random.setSeed (randomSeed);
+}
+
 void VoIPemulation::restartPipeline() noexcept
 {
     inputFifo.clear();

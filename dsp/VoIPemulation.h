@@ -64,12 +64,18 @@ public:
     // Forgets everything queued in the codec path and the dry line, so a path that was not running
     // starts from silence. Audio thread (or while processing is stopped).
     void clear() noexcept;
+    // clear, and the wet ramp, the emphasis filters and the loss draws as freshly prepared.
+    void reset() noexcept;
 
     void processBlock (juce::AudioBuffer<float>& buffer, int numSamples, torvo::TorvoParameterBool* enable) noexcept;
     void processBlock (juce::AudioBuffer<float>& buffer, int numSamples, LinearSmoother& enable) noexcept;
 
     // Reproducible packet loss for tests and renders.
-    void setRandomSeed (juce::int64 seed) noexcept { random.setSeed (seed); }
+    void setRandomSeed (juce::int64 seed) noexcept
+    {
+        randomSeed = seed;
+        random.setSeed (seed);
+    }
 
     bool isCodecReady() const noexcept { return codecReady; }
     bool hasOutputUnderrun() const noexcept { return outputUnderrun; }
@@ -117,7 +123,8 @@ private:
     bool codePacket() noexcept;
     void restartPipeline() noexcept;
 
-    juce::Random random { 1 };
+    juce::int64 randomSeed = 1;
+    juce::Random random { randomSeed };
     std::unique_ptr<OpusEncoder, EncoderDeleter> encoder;
     std::unique_ptr<OpusDecoder, DecoderDeleter> decoder;
     std::unique_ptr<SRC_STATE_tag, ResamplerDeleter> upResampler, downResampler;

@@ -48,6 +48,12 @@ float InterpolationRingBuffer::read (float delaySamples) const noexcept
     return ((c3 * phi + c2) * phi + c1) * phi + c0;
 }
 
+void InterpolationRingBuffer::clear() noexcept
+{
+    std::fill (storage.begin(), storage.end(), 0.0f);
+    writePosition = 0;
+}
+
 void InterpolationRingBuffer::growTo (int32_t newLength)
 {
     if (newLength <= length)
@@ -87,6 +93,17 @@ void WarbleDelay::prepare (double newSampleRate)
     wander.prepare (sampleRate);
     setRate (lastRate);
     depth.setTargetValue (lastDepth);
+}
+
+void WarbleDelay::reset() noexcept
+{
+    leftRing.clear();
+    rightRing.clear();
+    depth.snapToTarget();
+    rate.snapToTarget();
+    modulatorFrequency.snapToTarget();
+    sine.phase = 0.0f;
+    delaySamples = minimumDelaySamples;
 }
 
 void WarbleDelay::setDepth (float x) noexcept

@@ -41,6 +41,8 @@ struct InterpolationRingBuffer
     float read (float delaySamples) const noexcept;
     // Allocates; never on the audio thread. Keeps the held history, newest samples last.
     void growTo (int32_t newLength);
+    // Silence in the whole ring. Never allocates.
+    void clear() noexcept;
 };
 
 // Drive type "Warble": wow and flutter of a worn tape. Both channels are read from a short delay
@@ -60,6 +62,9 @@ public:
 
     // Grows the rings when the rate needs a longer delay than they hold; their content is kept.
     void prepare (double sampleRate);
+
+    // Silence in both rings, the ramps at their targets and the sine at its start. Never allocates.
+    void reset() noexcept;
 
     // The processor gives d1 (depth, 0..1 of the 2 ms maximum) and p2 (rate 0.1 .. 20.1 Hz).
     void setDepth (float x) noexcept;

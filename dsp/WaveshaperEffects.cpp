@@ -12,6 +12,22 @@ namespace
         a.reset (sampleRate, LinearSmoother::defaultRampSeconds);
         b.reset (sampleRate, LinearSmoother::defaultRampSeconds);
     }
+
+    void snapControls (LinearSmoother& a, LinearSmoother& b) noexcept
+    {
+        a.snapToTarget();
+        b.snapToTarget();
+    }
+}
+
+void CarbonMicDrive::reset() noexcept { snapControls (blend, preGain); }
+void SineFoldover::reset() noexcept { snapControls (gain, scale); }
+void SoftDrive::reset() noexcept { snapControls (threshold, gain); }
+
+void SimpleCrusher::reset() noexcept
+{
+    snapControls (bitsControl, holdControl);
+    updateSettings();
 }
 
 //==============================================================================

@@ -33,6 +33,7 @@ class CarbonMicDrive : public EffectProcessor
 public:
     void prepare (double sampleRate, double maximumBlockSize) override;
     void processSample (float* left, float* right) override;
+    void reset() noexcept override;
 
     LinearSmoother blend;   // share of the squared signal and the make-up gain, 0 … 0.6
     LinearSmoother preGain; // 0 … 1, input gain 1 + 3·preGain
@@ -49,6 +50,7 @@ class SineFoldover : public EffectProcessor
 public:
     void prepare (double sampleRate, double maximumBlockSize) override;
     void processSample (float* left, float* right) override;
+    void reset() noexcept override;
 
     LinearSmoother gain;  // 1 … 20
     LinearSmoother scale; // 0.13 … 0.5
@@ -66,6 +68,7 @@ public:
 
     void prepare (double sampleRate, double maximumBlockSize) override;
     void processSample (float* left, float* right) override;
+    void reset() noexcept override;
 
     LinearSmoother threshold; // the knee, 0 … 1
     LinearSmoother gain;      // input gain, 1 … 2
@@ -84,6 +87,7 @@ public:
 
     void prepare (double sampleRate, double maximumBlockSize) override;
     void processSample (float* left, float* right) override;
+    void reset() noexcept override;
 
     // Clears the hold and takes the word length and hold length from the controls' targets.
     void updateSettings() noexcept;

@@ -156,11 +156,14 @@ void KlangmorAudioProcessor::applyDriveParameters()
     warble.setRate (p2);
 }
 
+std::array<torvo::EffectProcessor*, 11> KlangmorAudioProcessor::perSampleDrives() noexcept
+{
+    return { &carbonMic, &crusher, &clicks, &drops, &interference, &telecom, &gsm, &foldover, &softDrive, &tape, &radioGate };
+}
+
 void KlangmorAudioProcessor::prepareDrives()
 {
-    for (torvo::EffectProcessor* effect : std::initializer_list<torvo::EffectProcessor*> {
-             &carbonMic, &crusher, &clicks, &drops, &interference, &telecom, &gsm, &foldover, &softDrive, &tape,
-             &radioGate })
+    for (auto* effect : perSampleDrives())
         effect->prepare (sampleRate, effectMaxBlock);
 
     classic.prepare (sampleRate);
@@ -172,6 +175,23 @@ void KlangmorAudioProcessor::prepareDrives()
     valvePostFilter.prepare (sampleRate);
     voip.prepare (sampleRate, blockSize);
     warble.prepare (sampleRate);
+}
+
+void KlangmorAudioProcessor::resetDrives() noexcept
+{
+    for (auto* effect : perSampleDrives())
+        effect->reset();
+    classic.reset();
+    diodeClipper.reset();
+    robotization.reset();
+    quantization.reset();
+    valve.reset();
+    valvePostFilter.reset (true);
+    valveMix.snapToTarget();
+    voip.reset();
+    warble.reset();
+    // The next block finds its type newly selected, as in a fresh instance.
+    playingDriveType = -1;
 }
 
 //==============================================================================

@@ -212,6 +212,9 @@ private:
     void applyNoiseParameters();
     void applyFilterParameters();
     void prepareDrives();
+    void resetDrives() noexcept;
+    std::array<torvo::EffectProcessor*, 11> perSampleDrives() noexcept;
+    void resetParameterSmoothers() noexcept;
     void prepareEqs();
     void prepareCompressor();
     void prepareNoise();

@@ -73,16 +73,7 @@ void KlangmorAudioProcessor::prepareToPlay (double newSampleRate, int newBlockSi
     blockSize = newBlockSize >= 1 ? newBlockSize : defaultBlockSize;
 
     resizeWorkBuffers (blockSize);
-
-    for (int i = 0; i < ParamIndex::count; ++i)
-    {
-        if (i == ParamIndex::Snapshot)
-            continue;
-        if (auto* f = dynamic_cast<torvo::TorvoParameterFloat*> (parameterList[(size_t) i]))
-            f->resetSmoothers (sampleRate);
-        else if (auto* b = dynamic_cast<torvo::TorvoParameterBool*> (parameterList[(size_t) i]))
-            b->resetSmoothers (sampleRate);
-    }
+    resetParameterSmoothers();
 
     bypassRamps.setTime (sampleRate, bypassFadeMs);
 
@@ -136,23 +127,61 @@ void KlangmorAudioProcessor::prepareToPlay (double newSampleRate, int newBlockSi
         reloadModelsForNewRate();
     }
 
-    reset();
     updateDspParameters();
     parametersChanged.store (false);
     blocksSincePreparation.store (0);
+    // The session starts with every ramp at the values just applied, not gliding from defaults.
+    reset();
     prepared.store (true);
 }
 
+void KlangmorAudioProcessor::resetParameterSmoothers() noexcept
+{
+    for (int i = 0; i < ParamIndex::count; ++i)
+    {
+        if (i == ParamIndex::Snapshot)
+            continue;
+        if (auto* f = dynamic_cast<torvo::TorvoParameterFloat*> (parameterList[(size_t) i]))
+            f->resetSmoothers (sampleRate);
+        else if (auto* b = dynamic_cast<torvo::TorvoParameterBool*> (parameterList[(size_t) i]))
+            b->resetSmoothers (sampleRate);
+    }
+}
+
+// Back to the state a freshly prepared instance starts in, so a transport restart or a bounce
+// plays exactly as a fresh instance would: the parameters applied, every ramp at its target, every
+// memory, delay and fade silent or at rest. Nothing here allocates: some hosts reset from their
+// audio thread.
 void KlangmorAudioProcessor::reset()
 {
+    if (parametersChanged.exchange (false))
+        updateDspParameters();
+    resetParameterSmoothers();
+    bypassRamps.setTime (sampleRate, bypassFadeMs);
+    fullyBypassed = false;
+
     resetConvolution();
     for (auto* fadeIn : { &speakerIRFadeIn, &micIRFadeIn })
         fadeIn->gain = fadeIn->fadingOut != 0 ? 1.0f : fadeIn->floor;
+    for (auto [level, target] : { std::pair { &speakerIRLevel, &speakerLevelTarget }, std::pair { &micIRLevel, &micLevelTarget } })
+    {
+        level->setTargetValue (target->load());
+        level->snapToTarget();
+    }
+    // The latency line starts at the latency the next block reports, with no glide to get there.
+    dryDelay.delay.setTargetValue ((float) computeLatency());
+    for (auto* line : { &speakerEcho, &micEcho, &dryDelay })
+        line->reset();
+    speakerEQ.reset();
+    micEQ.reset();
+
+    resetDrives();
     for (auto& stage : filterStages)
         stage.reset (true);
+    if (compressor != nullptr)
+        compressor->reset();
 
-    // The drive types whose memories could hold a NaN start clean after a host reset.
-    diodeClipper.reset();
-    tape.reset();
-    valve.reset();
+    noiseLevel.snapToTarget();
+    noiseEnvelope.reset();
+    playback.snapRamps();
 }

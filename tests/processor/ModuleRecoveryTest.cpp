@@ -114,3 +114,84 @@ TEST (ModuleRecovery, OneNaNAndOneInfinityLeaveEveryModuleAsItWas)
             ASSERT_TRUE (std::isfinite (out.getSample (0, i))) << c.name << " sample " << i;
     }
 }
+
+TEST (ModuleRecovery, ResetAndReactivationPlayLikeAFreshInstance)
+{
+    // A host's reset (a transport restart, a bounce) or a deactivation must leave nothing of what
+    // played before: every module, ramp, fade and delay starts as in a fresh instance. The types
+    // here have no randomness of their own, so a fresh instance is the exact reference.
+    struct Case
+    {
+        const char* driveType;
+        const char* filterType;
+    };
+    const Case cases[] = {
+        { "Tape", "LowPass 4-pole" },     { "Valve", "HighPass 2-pole" }, { "Diode Clipper", "Notch 4-pole" },
+        { "Telecom", "BandPass 2-pole" }, { "Radio Gate", "LowPass 2-pole" }, { "Bit Crusher", "LowPass 2-pole" },
+        { "Quantization", "LowPass 2-pole" }, { "Robotization", "LowPass 2-pole" }, { "VoIP", "LowPass 2-pole" },
+    };
+
+    const int length = (int) (0.5 * rate);
+    auto before = sine (2, length, 330.0, rate, 0.4f);
+    for (int i = 0; i < length; i += 97)
+        before.setSample (0, i, 0.9f); // clicks, so every memory holds something
+    juce::AudioBuffer<float> after (2, length);
+    after.clear();
+    for (int c = 0; c < 2; ++c)
+        after.setSample (c, 100, 0.8f);
+    for (int i = 2000; i < length; ++i)
+        for (int c = 0; c < 2; ++c)
+            after.setSample (c, i, 0.3f * (float) std::sin (0.05 * i + c));
+
+    for (const auto& c : cases)
+    {
+        // Set as a restored session is, before preparation, so nothing ramps in the reference.
+        auto settings = [&c] (KlangmorAudioProcessor& p) {
+            setParam (p, ParamIndex::SpeakerEchoTime, 0.25f);
+            setParam (p, ParamIndex::SpeakerEchoFeedback, 0.7f);
+            setParam (p, ParamIndex::MicEchoTime, 0.1f);
+            setParamText (p, ParamIndex::DriveType, c.driveType);
+            setParam (p, ParamIndex::DriveParameter1, 0.7f);
+            setParamText (p, ParamIndex::FilterType, c.filterType);
+            setParam (p, ParamIndex::FilterCutoff, 0.5f);
+            setParam (p, ParamIndex::FilterResonance, 0.8f);
+            setParam (p, ParamIndex::NoiseEnable, 1.0f);
+        };
+        auto fresh = makePrepared (rate, block, 2, 2, settings);
+        const auto reference = render (*fresh, after, block);
+
+        for (bool reactivate : { false, true })
+        {
+            auto p = makePrepared (rate, block, 2, 2, settings);
+            render (*p, before, block);
+            // A change made while playing, still ramping when the host resets.
+            setParam (*p, ParamIndex::Wet, 0.6f);
+            render (*p, juce::AudioBuffer<float> (before.getArrayOfWritePointers(), 2, 0, 64), block);
+            setParam (*p, ParamIndex::Wet, 0.5f);
+            if (reactivate)
+            {
+                p->releaseResources();
+                p->prepareToPlay (rate, block);
+            }
+            else
+            {
+                p->reset();
+            }
+            const auto out = render (*p, after, block);
+
+            float worst = 0.0f;
+            int worstAt = 0;
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < length; ++i)
+                {
+                    const float d = std::abs (out.getSample (ch, i) - reference.getSample (ch, i));
+                    if (d > worst)
+                    {
+                        worst = d;
+                        worstAt = i;
+                    }
+                }
+            EXPECT_LT (worst, 1.0e-5f) << c.driveType << (reactivate ? ", reactivated" : ", reset") << ", worst at " << worstAt;
+        }
+    }
+}
