@@ -32,6 +32,7 @@
 #include "processor/TorvoParameters.h"
 #include "processor/TorvoProcessor.h"
 #include "news/PluginNotifications.h"
+#include "processor/SpectrumFeed.h"
 #include "toolkit/skin/SharedData.h"
 
 // The plug-in: owns every DSP object, the catalogues, the loaders, the 72 parameters and the
@@ -170,6 +171,10 @@ public:
     // The maker's news feed; built idle and never started, so the notification panel shows its
     // fixed entry. Message thread.
     torvo::PluginNotifications notifications { "Klangmor" };
+
+    // What each convolution chain hands to its EQ window's spectrum display; they live here so a
+    // display can come and go with the editor while the audio thread keeps writing.
+    SpectrumFeed speakerSpectrum, micSpectrum;
 
     juce::Array<IREntry> speakerModels, micModels;
     juce::StringArray speakerCategories, micCategories;

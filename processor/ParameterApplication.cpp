@@ -71,6 +71,8 @@ void KlangmorAudioProcessor::prepareToPlay (double newSampleRate, int newBlockSi
     const bool hostGaveFormat = newSampleRate > 0.0 && newBlockSize > 0;
     sampleRate = newSampleRate > 0.0 ? newSampleRate : defaultRate;
     blockSize = newBlockSize >= 1 ? newBlockSize : defaultBlockSize;
+    speakerSpectrum.setSampleRate (sampleRate);
+    micSpectrum.setSampleRate (sampleRate);
 
     resizeWorkBuffers (blockSize);
     resetParameterSmoothers();

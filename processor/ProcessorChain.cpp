@@ -348,6 +348,10 @@ void KlangmorAudioProcessor::runConvolutionModule (bool speaker, int n)
     floatParam (index (ParamIndex::SpeakerMix)).mixDryWet (dl, dr, l, r, n);
     boolParam (index (ParamIndex::SpeakerEnable)).crossfadeEnable (dl, dr, l, r, n);
 
+    // The feed ignores the block unless its EQ window is showing.
+    if (boolParam (index (ParamIndex::SpeakerEnable)).isOn())
+        (speaker ? speakerSpectrum : micSpectrum).pushBuffer (work, n);
+
     copyInto (chainBuffer, work, n);
 }
 
