@@ -45,4 +45,55 @@ inline constexpr SkinAsset storeImages[] = {
 inline constexpr int storeImageCount = (int) (sizeof (storeImages) / sizeof (storeImages[0]));
 inline constexpr int knobFrameCount = 129;
 
+// The header bar's button pictures, an off and an on picture per button, drawn at half size:
+// previous and next preset, save, delete, randomise, notifications, options, bypass.
+inline constexpr SkinAsset headerImages[] = {
+    { "header_prev_off.png",     42, 24, 1 },
+    { "header_prev_on.png",      42, 24, 1 },
+    { "header_next_off.png",     42, 24, 1 },
+    { "header_next_on.png",      42, 24, 1 },
+    { "header_save_off.png",     62, 50, 1 },
+    { "header_save_on.png",      62, 50, 1 },
+    { "header_delete_off.png",   62, 50, 1 },
+    { "header_delete_on.png",    62, 50, 1 },
+    { "header_random_off.png",   62, 50, 1 },
+    { "header_random_on.png",    62, 50, 1 },
+    { "header_bell_off.png",     40, 40, 1 },
+    { "header_bell_on.png",      40, 40, 1 },
+    { "header_options_off.png",  40, 40, 1 },
+    { "header_options_on.png",   40, 40, 1 },
+    { "header_bypass_off.png",   40, 40, 1 },
+    { "header_bypass_on.png",    40, 40, 1 },
+};
+
+// Pictures the widgets and the routing window load for themselves: the yellow padlock shown on
+// locked controls, and the routing window's close cross (off: grey-blue; on: blue on black).
+inline constexpr SkinAsset widgetImages[] = {
+    { "lock.png",              64, 64, 1 },
+    { "routing_close_off.png", 46, 46, 1 },
+    { "routing_close_on.png",  46, 46, 1 },
+};
+
+// Vector icons: width and height are the view box. All but the two routing padlocks are one
+// black path, which the widgets recolour by replacing black.
+inline constexpr SkinAsset vectorIcons[] = {
+    { "lock-solid.svg",          448, 512, 0 },
+    { "unlock-solid.svg",        448, 512, 0 },
+    { "chevron-left.svg",        320, 512, 0 },
+    { "chevron-right.svg",       320, 512, 0 },
+    { "logo.svg",                512, 512, 0 },
+    { "link-discord.svg",        640, 512, 0 },
+    { "link-instagram.svg",      448, 512, 0 },
+    { "link-twitter.svg",        512, 512, 0 },
+    { "link-facebook.svg",       512, 512, 0 },
+    { "link-youtube.svg",        576, 512, 0 },
+    { "gear.svg",                640, 512, 0 },
+    { "notice-download.svg",     512, 512, 0 },
+    { "notice-round.svg",        496, 512, 0 },
+    { "notice-news.svg",         576, 512, 0 },
+    // Yellow body 0xffc107, grey shackle 0xff455a64.
+    { "routing-lock-open.svg",   448, 512, 0 },
+    { "routing-lock-closed.svg", 448, 512, 0 },
+};
+
 } // namespace klangmor::skin
