@@ -184,12 +184,23 @@ void TorvoButton::mouseUp (const juce::MouseEvent& e)
 {
     const auto mods = juce::ModifierKeys::getCurrentModifiers();
     if (! mods.isRightButtonDown() && ! mods.isCtrlDown() && ! getClickingTogglesState())
+    {
+        flashEndsMs = juce::Time::getMillisecondCounter() + (juce::uint32) flashMs;
         startTimer (flashMs);
+    }
     juce::Button::mouseUp (e);
 }
 
 void TorvoButton::timerCallback()
 {
+    // JUCE's timer thread counts a new timer's first interval from its own last wake-up, so the
+    // first call can come early; the flash lasts its full time all the same.
+    const auto left = (int) (flashEndsMs - juce::Time::getMillisecondCounter());
+    if (left > 0)
+    {
+        startTimer (left);
+        return;
+    }
     setToggleState (false, juce::dontSendNotification);
     stopTimer();
 }

@@ -69,6 +69,7 @@ private:
     juce::PopupMenu menu;
     bool hasParameter = false;
     bool locked = false;
+    juce::uint32 flashEndsMs = 0;   // when the command flash may end (the timer can fire early)
     bool swapMouseButtons = false;
     juce::RangedAudioParameter* parameter = nullptr;
 
