@@ -506,13 +506,27 @@ TEST (KnobGesture, DragOfAProcessorParameterIsOneGesture)
     GestureLog log;
     parameter->addListener (&log);
 
+    // A real drag through the window's peer: hit testing, the system's modifier state and the
+    // slider's own drag all run as they do for a user.
+    guitest::TestWindow window (host);
+    ASSERT_NE (window.peer(), nullptr);
     const float before = parameter->getValue();
-    const juce::Point<float> start (30.0f, 30.0f);
-    knob.mouseDown (mouseEvent (knob, start, leftButton, start));
+    const auto source = juce::MouseInputSource::InputSourceType::mouse;
+    const juce::Point<float> start (140.0f + 30.0f, 200.0f + 30.0f);
+    auto now = juce::Time::currentTimeMillis();
+    auto send = [&] (juce::Point<float> at, juce::ModifierKeys mods)
+    {
+        window.peer()->handleMouseEvent (source, at, mods, juce::MouseInputSource::defaultPressure, 0.0f, now += 20);
+    };
+    send (start, {});
+    send (start, leftButton);
     for (int step = 1; step <= 8; ++step)
-        knob.mouseDrag (mouseEvent (knob, start.translated (0.0f, -5.0f * (float) step), leftButton, start));
-    knob.mouseUp (mouseEvent (knob, start.translated (0.0f, -40.0f), {}, start));
+        send (start.translated (0.0f, -5.0f * (float) step), leftButton);
+    send (start.translated (0.0f, -40.0f), {});
+    guitest::pumpMessages (20);
 
+    ASSERT_NE (knob.getValueBubble(), nullptr);
+    EXPECT_FALSE (knob.dragging);
     EXPECT_EQ (log.events, (std::vector<std::string> { "begin", "set", "end" }));
     EXPECT_GT (parameter->getValue(), before);
     EXPECT_DOUBLE_EQ ((double) parameter->getValue(), (double) (float) knob.getValue());
