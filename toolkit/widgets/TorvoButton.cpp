@@ -74,6 +74,7 @@ void TorvoButton::setButtonImages (const juce::Image& offImage, const juce::Imag
                onImage, opacity, clear,
                0.0f);
 
+    imageOpacity = opacity;
     imageWidth = offImage.isValid() ? offImage.getWidth() : 0;
     imageHeight = offImage.isValid() ? offImage.getHeight() : 0;
     if (applyScale)
@@ -143,13 +144,14 @@ void TorvoButton::paintButton (juce::Graphics& g, bool, bool)
     if (! image.isValid() || getWidth() <= 0 || getHeight() <= 0)
         return;
 
-    // Fitted into the button, proportions kept, as the image button does.
+    // Fitted into the button, proportions kept, as the image button does; only the toggle state
+    // chooses the picture (the image button would also show the "on" one while pressed).
     const auto area = juce::RectanglePlacement (juce::RectanglePlacement::centred)
                           .appliedTo (image.getBounds().toFloat(), getLocalBounds().toFloat())
                           .getSmallestIntegerContainer()
                           .getIntersection (getLocalBounds());
     getLookAndFeel().drawImageButton (g, const_cast<juce::Image*> (&image), area.getX(), area.getY(),
-                                      area.getWidth(), area.getHeight(), juce::Colours::transparentBlack, 1.0f, *this);
+                                      area.getWidth(), area.getHeight(), juce::Colours::transparentBlack, imageOpacity, *this);
 }
 
 void TorvoButton::mouseDown (const juce::MouseEvent& e)

@@ -64,6 +64,7 @@ private:
     int scaleDivisor = 1;
     int imageWidth = 1;
     int imageHeight = 1;
+    float imageOpacity = 1.0f; // the image button keeps its own copy private
     juce::ImageComponent lockIcon;
     juce::Image lockIconImage;
     juce::PopupMenu menu;
