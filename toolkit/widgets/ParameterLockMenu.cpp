@@ -1,5 +1,7 @@
 #include "toolkit/widgets/ParameterLockMenu.h"
 
+#include "toolkit/widgets/ActionMessages.h"
+
 #include <KlangmorResources.h>
 
 #include <cstring>
@@ -70,6 +72,33 @@ void addLockMenuItems (juce::PopupMenu& menu, bool locked, const LockMenuIds& id
     menu.addSeparator();
     menu.addItem (ids.lockAll, "Lock All");
     menu.addItem (ids.unlockAll, "Unlock All");
+}
+
+LockMenuChoice interpretLockMenuResult (int result, const LockMenuIds& ids)
+{
+    if (result == ids.lock || result == ids.unlock)
+        return { true, result == ids.lock, ActionMessages::lockParameterUpdate };
+    if (result == ids.lockAll)
+        return { false, false, ActionMessages::lockParameterAll };
+    if (result == ids.unlockAll)
+        return { false, false, ActionMessages::unlockParameterAll };
+    return {};
+}
+
+void placeLockIcon (juce::Component& widget, juce::ImageComponent& icon)
+{
+    constexpr int inset = 2, size = 13;
+    if (auto* parent = widget.getParentComponent())
+    {
+        parent->addChildComponent (icon);
+        icon.setBounds (widget.getX() + inset, widget.getY() + inset, size, size);
+    }
+    else
+    {
+        widget.addChildComponent (icon);
+        icon.setBounds (inset, inset, size, size);
+    }
+    icon.setInterceptsMouseClicks (false, false);
 }
 
 } // namespace torvo

@@ -31,6 +31,21 @@ struct LockMenuIds
 // icons recoloured from black to iconColour (the widget's Label::textColourId).
 void addLockMenuItems (juce::PopupMenu& menu, bool locked, const LockMenuIds& ids, juce::Colour iconColour);
 
+// What a lock menu result asks of the widget: a new lock state for its own parameter (or none)
+// and the message to broadcast (or null for a result that is not a lock entry).
+struct LockMenuChoice
+{
+    bool changesOwnLock = false;
+    bool lock = false;
+    const char* message = nullptr;
+};
+LockMenuChoice interpretLockMenuResult (int result, const LockMenuIds& ids);
+
+// Puts the padlock at the widget's top-left corner: in the widget's parent when it has one, so a
+// small widget does not clip it and it stays over neighbours, else in the widget itself. It is
+// placed once and does not follow later moves; it never takes mouse clicks.
+void placeLockIcon (juce::Component& widget, juce::ImageComponent& icon);
+
 // The 64 x 64 closed padlock that widgets show, scaled into 13 x 13, while locked.
 juce::Image loadLockIconImage();
 

@@ -1,6 +1,5 @@
 #include "toolkit/widgets/TorvoBox.h"
 
-#include "toolkit/widgets/ActionMessages.h"
 #include "toolkit/widgets/ParameterLockMenu.h"
 
 namespace torvo
@@ -312,19 +311,11 @@ const juce::PopupMenu& TorvoBox::buildPopupMenu()
 
 void TorvoBox::handleMenuResult (int result)
 {
-    if (result == boxMenuIds.lock || result == boxMenuIds.unlock)
-    {
-        setParameterLocked (result == boxMenuIds.lock);
-        sendActionMessage (ActionMessages::lockParameterUpdate);
-    }
-    else if (result == boxMenuIds.lockAll)
-    {
-        sendActionMessage (ActionMessages::lockParameterAll);
-    }
-    else if (result == boxMenuIds.unlockAll)
-    {
-        sendActionMessage (ActionMessages::unlockParameterAll);
-    }
+    const auto choice = interpretLockMenuResult (result, boxMenuIds);
+    if (choice.changesOwnLock)
+        setParameterLocked (choice.lock);
+    if (choice.message != nullptr)
+        sendActionMessage (choice.message);
 }
 
 void TorvoBox::fadeChevrons (float targetAlpha)

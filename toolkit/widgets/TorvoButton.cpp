@@ -1,6 +1,5 @@
 #include "toolkit/widgets/TorvoButton.h"
 
-#include "toolkit/widgets/ActionMessages.h"
 #include "toolkit/widgets/ParameterLockMenu.h"
 
 namespace torvo
@@ -9,8 +8,6 @@ namespace
 {
     constexpr LockMenuIds buttonMenuIds { 1, 2, 3, 4 };
     constexpr int defaultSize = 50;
-    constexpr int lockIconSize = 13;
-    constexpr int lockIconInset = 2;
     constexpr int menuItemHeight = 24;
     constexpr float wheelThreshold = 0.01f;
 }
@@ -86,20 +83,8 @@ void TorvoButton::setImageScale (int divisor)
     scaleDivisor = (divisor >= 1 && divisor <= 3) ? divisor : 1;
     setSize (imageWidth / scaleDivisor, imageHeight / scaleDivisor);
 
-    // The icon lives beside the button in its parent, so it is not clipped by a small button and
-    // can stay on top of neighbours; it is placed once and does not follow later moves.
-    if (auto* parent = getParentComponent())
-    {
-        parent->addChildComponent (lockIcon);
-        lockIcon.setBounds (getX() + lockIconInset, getY() + lockIconInset, lockIconSize, lockIconSize);
-    }
-    else
-    {
-        addChildComponent (lockIcon);
-        lockIcon.setBounds (lockIconInset, lockIconInset, lockIconSize, lockIconSize);
-    }
+    placeLockIcon (*this, lockIcon);
     lockIcon.setImage (lockIconImage);
-    lockIcon.setInterceptsMouseClicks (false, false);
 }
 
 void TorvoButton::addListeners (juce::Button::Listener* listener, juce::ActionListener* actionListener)
@@ -241,19 +226,11 @@ const juce::PopupMenu& TorvoButton::buildPopupMenu()
 
 void TorvoButton::handleMenuResult (int result)
 {
-    if (result == buttonMenuIds.lock || result == buttonMenuIds.unlock)
-    {
-        setParameterLocked (result == buttonMenuIds.lock);
-        sendActionMessage (ActionMessages::lockParameterUpdate);
-    }
-    else if (result == buttonMenuIds.lockAll)
-    {
-        sendActionMessage (ActionMessages::lockParameterAll);
-    }
-    else if (result == buttonMenuIds.unlockAll)
-    {
-        sendActionMessage (ActionMessages::unlockParameterAll);
-    }
+    const auto choice = interpretLockMenuResult (result, buttonMenuIds);
+    if (choice.changesOwnLock)
+        setParameterLocked (choice.lock);
+    if (choice.message != nullptr)
+        sendActionMessage (choice.message);
 }
 
 } // namespace torvo
