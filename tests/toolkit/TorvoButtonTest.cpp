@@ -5,7 +5,6 @@
 #include "toolkit/TorvoLookAndFeel.h"
 #include "toolkit/widgets/ActionMessages.h"
 #include "toolkit/widgets/ParameterGesture.h"
-#include "toolkit/widgets/ParameterLockMenu.h"
 #include "toolkit/widgets/TorvoButton.h"
 #include "WidgetEvents.h"
 
@@ -189,22 +188,14 @@ TEST_F (ButtonFixture, PopupPressesOpenTheMenuOnlyWithAParameter)
     juce::ModifierKeys::currentModifiers = {};
 }
 
-// The padlock icons are embedded by the skin build; until then the entries stand alone.
-juce::String iconMark()
-{
-    int size = 0;
-    return torvo::findEmbeddedFile ("lock-solid.svg", size) != nullptr ? "+icon" : "";
-}
-
 juce::StringArray menuItems (const juce::PopupMenu& menu)
 {
-    const auto icon = iconMark();
 
     juce::StringArray items;
     for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
         items.add (it.getItem().isSeparator ? "-"
                                             : it.getItem().text + "#" + juce::String (it.getItem().itemID)
-                                                  + (it.getItem().image != nullptr ? icon : ""));
+                                                  + (it.getItem().image != nullptr ? "+icon" : ""));
     return items;
 }
 
@@ -214,11 +205,11 @@ TEST_F (ButtonFixture, LockMenuLocksTheButtonAndSendsItsMessages)
     MessageLog log;
     button.addListeners (nullptr, &log);
 
-    EXPECT_EQ (menuItems (button.buildPopupMenu()).joinIntoString (" "), "Lock#1" + iconMark() + " - Lock All#3 Unlock All#4");
+    EXPECT_EQ (menuItems (button.buildPopupMenu()).joinIntoString (" "), "Lock#1+icon - Lock All#3 Unlock All#4");
     button.handleMenuResult (1);
     EXPECT_TRUE (button.isLocked());
     EXPECT_TRUE (button.getLockIcon().isVisible());
-    EXPECT_EQ (menuItems (button.buildPopupMenu()).joinIntoString (" "), "Unlock#2" + iconMark() + " - Lock All#3 Unlock All#4");
+    EXPECT_EQ (menuItems (button.buildPopupMenu()).joinIntoString (" "), "Unlock#2+icon - Lock All#3 Unlock All#4");
 
     button.setVisible (false); // a hidden button hides its icon, and shows it again with itself
     EXPECT_FALSE (button.getLockIcon().isVisible());

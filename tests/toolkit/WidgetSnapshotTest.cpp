@@ -73,12 +73,16 @@ TEST (WidgetSnapshotTest, ButtonStates)
     guitest::savePng (image, "button-states");
 
     EXPECT_EQ (onButton.getBounds(), juce::Rectangle<int> (70, 20, 23, 23));
-    EXPECT_TRUE (guitest::pixelIs (image, 2 * 81, 2 * 31, on.getPixelAt (23, 23), 8));
-    EXPECT_TRUE (guitest::pixelIs (image, 2 * 31, 2 * 31, off.getPixelAt (23, 23), 8));
-    EXPECT_TRUE (guitest::pixelIs (image, 2 * 181, 2 * 31, on.getPixelAt (23, 23), 8)); // pressed command
+    // Each button's drawn area: the held command button shows what the switched-on one shows,
+    // the switched-off one something else.
+    const auto drawn = [&] (const torvo::TorvoButton& b) { return image.getClippedImage (b.getBounds() * 2); };
+    const juce::Rectangle<int> whole { 0, 0, 46, 46 };
+    EXPECT_EQ (guitest::countDifferences (drawn (onButton), drawn (commandButton), whole), 0);
+    EXPECT_GT (guitest::countDifferences (drawn (onButton), drawn (offButton), whole), 100);
     EXPECT_TRUE (lockedButton.getLockIcon().isVisible());
-    if (lockedButton.getLockIcon().getImage().isValid()) // the padlock sits over the button's corner
+    ASSERT_TRUE (lockedButton.getLockIcon().getImage().isValid());
     {
+        // The padlock sits over the button's corner.
         const auto offColour = off.getPixelAt (23, 23);
         const auto icon = lockedButton.getLockIcon().getBounds() * 2;
         EXPECT_GT (guitest::countPixels (image, icon, [&] (juce::Colour c) { return ! guitest::near (c, offColour, 30); }), 20);
@@ -104,8 +108,6 @@ TEST (WidgetSnapshotTest, BoxWithChevronsAndOpenLists)
     auto image = guitest::snapshotOver (panel, backdrop, 2.0f);
     guitest::savePng (image, "box-chevrons");
 
-    int size = 0;
-    if (torvo::findEmbeddedFile ("chevron-left.svg", size) != nullptr)
     {
         ASSERT_NE (box.getLeftChevron(), nullptr);
         EXPECT_TRUE (box.getLeftChevron()->isVisible());
