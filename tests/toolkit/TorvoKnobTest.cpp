@@ -625,6 +625,38 @@ TEST (KnobLook, KnobsBubblesAndPadlockOnAPanel)
     EXPECT_EQ (knobs[1]->lockIcon.getBounds(), juce::Rectangle<int> (112, 22, 13, 13));
 
     knobs[1]->mouseUp (mouseEvent (*knobs[1], centre, {}, centre));
+
+    // The right-click menu of the locked knob, opened on screen: the lock entries carry their
+    // padlock icons from the skin.
+    knobs[1]->buildPopupMenu();
+    for (juce::PopupMenu::MenuItemIterator it (knobs[1]->menu, true); it.next();)
+        if (it.getItem().itemID == TorvoKnob::unlockId)
+            EXPECT_NE (it.getItem().image, nullptr);
+
+    guitest::TestWindow window (panel);
+    const auto onScreen = knobs[1]->getScreenBounds();
+    // No pumping before the picture: an open menu closes itself when the test display's pointer
+    // is not over it.
+    knobs[1]->menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (onScreen));
+    auto saveOpenMenu = [&panel] (const juce::String& name)
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* menuWindow = desktop.getComponent (i); menuWindow != &panel && menuWindow->isShowing())
+                guitest::savePng (guitest::snapshotOver (*menuWindow, juce::Colour (0xff3c4249), 2.0f), name);
+        EXPECT_TRUE (widgettest::menuIsOpen()) << name;
+    };
+    saveOpenMenu ("knob-menu");
+
+    for (juce::PopupMenu::MenuItemIterator it (knobs[1]->menu); it.next();)
+        if (it.getItem().subMenu != nullptr)
+        {
+            juce::PopupMenu lockMenu (*it.getItem().subMenu);
+            lockMenu.setLookAndFeel (&lookAndFeel);
+            lockMenu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (onScreen));
+            saveOpenMenu ("knob-lock-menu");
+        }
+
     knobs.clear();
     panel.setLookAndFeel (nullptr);
 }
