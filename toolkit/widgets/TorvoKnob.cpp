@@ -10,8 +10,7 @@ namespace torvo
 {
 namespace
 {
-constexpr int lockIconSize = 13;
-constexpr int lockIconInset = 2;
+constexpr LockMenuIds knobMenuIds { TorvoKnob::lockId, TorvoKnob::unlockId, TorvoKnob::lockAllId, TorvoKnob::unlockAllId };
 constexpr int hiResImageScale = 2;
 constexpr int accessibleTitleLength = 50;
 constexpr int bubbleTextLength = 4;
@@ -94,18 +93,8 @@ void TorvoKnob::setHighResolutionImage()
     imageScale = hiResImageScale;
     layOut (getX(), getY());
 
-    if (auto* parent = getParentComponent())
-    {
-        parent->addChildComponent (lockIcon);
-        lockIcon.setBounds (getX() + lockIconInset, getY() + lockIconInset, lockIconSize, lockIconSize);
-    }
-    else
-    {
-        addChildComponent (lockIcon);
-        lockIcon.setBounds (lockIconInset, lockIconInset, lockIconSize, lockIconSize);
-    }
+    placeLockIcon (*this, lockIcon);
     lockIcon.setAlwaysOnTop (true);
-    lockIcon.setInterceptsMouseClicks (false, false);
     lockIcon.setVisible (isVisible() && locked);
 }
 
@@ -366,36 +355,24 @@ void TorvoKnob::buildPopupMenu()
     if (lockEnabled)
     {
         juce::PopupMenu lockMenu;
-        addLockMenuItems (lockMenu, locked, { lockId, unlockId, lockAllId, unlockAllId },
-                          findColour (juce::Label::textColourId));
+        addLockMenuItems (lockMenu, locked, knobMenuIds, findColour (juce::Label::textColourId));
         menu.addSubMenu ("Parameter Lock", lockMenu);
     }
 }
 
 void TorvoKnob::handleMenuResult (int result)
 {
-    switch (result)
+    if (result == editValueId)
     {
-        case lockId:
-            setParameterLocked (true);
-            sendActionMessage (ActionMessages::lockParameterUpdate);
-            break;
-        case unlockId:
-            setParameterLocked (false);
-            sendActionMessage (ActionMessages::lockParameterUpdate);
-            break;
-        case lockAllId:
-            sendActionMessage (ActionMessages::lockParameterAll);
-            break;
-        case unlockAllId:
-            sendActionMessage (ActionMessages::unlockParameterAll);
-            break;
-        case editValueId:
-            showEditBubble();
-            break;
-        default:
-            break;
+        showEditBubble();
+        return;
     }
+
+    const auto choice = interpretLockMenuResult (result, knobMenuIds);
+    if (choice.changesOwnLock)
+        setParameterLocked (choice.lock);
+    if (choice.message != nullptr)
+        sendActionMessage (choice.message);
 }
 
 void TorvoKnob::visibilityChanged()
