@@ -12,8 +12,25 @@
 #include <cstdlib>
 #include <functional>
 
+#include <dlfcn.h>
+
 namespace guitest
 {
+
+// Hosts install an X error handler of their own; without one Xlib ends the process on the first
+// error, and a bare virtual X server with no window manager yields some (JUCE names properties by
+// atoms that only a window manager creates). Tests do what a host does: log nothing, go on.
+// Called by TestMain before JUCE starts; safe to call again.
+inline void ignoreXErrorsLikeAHost()
+{
+    using Handler = int (*) (void*, void*);
+    using SetHandler = Handler (*) (Handler);
+    static void* xlib = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL);
+    if (xlib == nullptr)
+        return;
+    if (auto setHandler = reinterpret_cast<SetHandler> (dlsym (xlib, "XSetErrorHandler")))
+        setHandler ([] (void*, void*) { return 0; });
+}
 
 // Runs the message loop for about this long: timers, async updates and repaints all happen.
 inline void pumpMessages (int milliseconds)
