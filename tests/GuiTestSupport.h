@@ -184,6 +184,15 @@ public:
         content.setBounds (screenBounds);
         content.addToDesktop (juce::ComponentPeer::windowIsTemporary);
         content.setVisible (true);
+        focus();
+    }
+
+    // Popup menus close at once unless the process holds the focus; with no window manager on
+    // the test display nobody gives it, so the window takes it as a clicked window would.
+    void focus()
+    {
+        if (auto* p = peer())
+            p->grabFocus();
         pumpMessages (20);
     }
 
@@ -212,9 +221,11 @@ public:
         pumpMessages (10);
     }
 
-    // Moves the pointer to a point in the content's coordinates.
+    // Moves the pointer to a point in the content's coordinates: the X pointer itself (popup
+    // menus follow the real pointer) and a move event through the peer.
     void moveTo (juce::Point<int> position)
     {
+        juce::Desktop::setMousePosition (component.localPointToGlobal (position));
         if (auto* p = peer())
             p->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position.toFloat(), {},
                                  juce::MouseInputSource::defaultPressure, 0.0f, juce::Time::currentTimeMillis());

@@ -1,0 +1,57 @@
+#include "RecordingSystemActions.h"
+
+#include <gtest/gtest.h>
+
+TEST (SystemActions, TheRecordingStandInTakesThePlaceOfTheRealOne)
+{
+    auto& real = torvo::SystemActions::get();
+    EXPECT_NE (dynamic_cast<torvo::JuceSystemActions*> (&real), nullptr);
+    {
+        guitest::RecordingSystemActions fake;
+        auto& actions = torvo::SystemActions::get();
+        EXPECT_EQ (&actions, &fake);
+
+        actions.openUrl (juce::URL ("https://example.org/news"));
+        actions.revealToUser (juce::File ("/tmp/presets"));
+        actions.showMessageBoxAsync ("Preset", "Could not save");
+
+        juce::File chosen;
+        bool chooserAnswered = false;
+        actions.chooseFileAsync ({ "Save preset", juce::File ("/tmp/a.hvp"), "*.hvp",
+                                   juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles },
+                                 [&] (const juce::File& f) { chosen = f; chooserAnswered = true; });
+        EXPECT_FALSE (chooserAnswered);
+        EXPECT_TRUE (fake.answerChooser (juce::File ("/tmp/b.hvp")));
+        EXPECT_TRUE (chooserAnswered);
+        EXPECT_EQ (chosen, juce::File ("/tmp/b.hvp"));
+        EXPECT_FALSE (fake.answerChooser ({}));
+        EXPECT_EQ (fake.lastChooserRequest.filePatterns, "*.hvp");
+
+        int okResult = -1;
+        actions.showOkCancelBoxAsync ("Delete", "Delete preset Bright?", [&] (int r) { okResult = r; });
+        EXPECT_TRUE (fake.answerOkCancel (0));
+        EXPECT_EQ (okResult, 0);
+
+        const auto scratch = juce::File::createTempFile ("trash-me");
+        scratch.replaceWithText ("x");
+        EXPECT_TRUE (actions.moveToTrash (scratch));
+        EXPECT_FALSE (scratch.exists());
+
+        const juce::StringArray kinds { "openUrl", "revealToUser", "messageBox", "chooseFile", "okCancelBox", "moveToTrash" };
+        ASSERT_EQ (fake.calls.size(), (size_t) kinds.size());
+        for (int i = 0; i < kinds.size(); ++i)
+            EXPECT_EQ (fake.calls[(size_t) i].kind, kinds[i]);
+        EXPECT_EQ (fake.callsOf ("openUrl").front().text, "https://example.org/news");
+        EXPECT_EQ (fake.callsOf ("messageBox").front().detail, "Could not save");
+    }
+    EXPECT_EQ (&torvo::SystemActions::get(), &real);
+}
+
+TEST (SystemActions, OnlyWebLinksReachTheBrowser)
+{
+    // Refused before anything is launched, so these are safe to run for real.
+    torvo::JuceSystemActions real;
+    for (const auto* address : { "file:///etc/passwd", "javascript:alert(1)", "ftp://example.org/x", "/usr/bin/xterm",
+                                 "smb://host/share" })
+        EXPECT_FALSE (real.openUrl (juce::URL (address))) << address;
+}
