@@ -3,8 +3,8 @@
 // Helpers for the interface tests: a real window on the test display, the message loop pumped
 // for real timer intervals, snapshots of components with pixel probes, PNG files of them to look
 // at, and mouse events sent through the window's peer so hit testing runs as it does for a user.
-// The test programs run under xvfb-run (tools/scripts/run-tests.sh); JUCE is initialised by
-// TestMain.cpp on the main thread, which is the message thread here.
+// The test programs run under xvfb-run (tools/scripts/run-tests.sh); TestMain.cpp initialises
+// JUCE on the main thread, which is the message thread here, and quiets X errors as hosts do.
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -12,25 +12,8 @@
 #include <cstdlib>
 #include <functional>
 
-#include <dlfcn.h>
-
 namespace guitest
 {
-
-// Hosts install an X error handler of their own; without one Xlib ends the process on the first
-// error, and a bare virtual X server with no window manager yields some (JUCE names properties by
-// atoms that only a window manager creates). Tests do what a host does: log nothing, go on.
-// Called by TestMain before JUCE starts; safe to call again.
-inline void ignoreXErrorsLikeAHost()
-{
-    using Handler = int (*) (void*, void*);
-    using SetHandler = Handler (*) (Handler);
-    static void* xlib = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL);
-    if (xlib == nullptr)
-        return;
-    if (auto setHandler = reinterpret_cast<SetHandler> (dlsym (xlib, "XSetErrorHandler")))
-        setHandler ([] (void*, void*) { return 0; });
-}
 
 // Runs the message loop for about this long: timers, async updates and repaints all happen.
 inline void pumpMessages (int milliseconds)

@@ -1,4 +1,5 @@
-#include "GuiTestSupport.h"
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
 
 #include <cstdlib>
 #include <dlfcn.h>
@@ -29,8 +30,6 @@ int main (int argc, char** argv)
     const auto scratch = juce::File::createTempFile ("klangmor-tests");
     scratch.createDirectory();
     setenv ("XDG_DATA_HOME", scratch.getFullPathName().toRawUTF8(), 1);
-
-    guitest::ignoreXErrorsLikeAHost();
 
     int result = 0;
     {
