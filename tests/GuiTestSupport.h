@@ -167,11 +167,12 @@ public:
         content.setBounds (screenBounds);
         content.addToDesktop (juce::ComponentPeer::windowIsTemporary);
         content.setVisible (true);
-        focus();
+        pumpMessages (20);
     }
 
     // Popup menus close at once unless the process holds the focus; with no window manager on
-    // the test display nobody gives it, so the window takes it as a clicked window would.
+    // the test display nobody gives it, so a test that keeps a menu open takes it first, as a
+    // clicked window would.
     void focus()
     {
         if (auto* p = peer())

@@ -57,6 +57,7 @@ TEST_F (LookAndFeelWindowTest, PopupMenuDrawsItsRowsOnALightBody)
     anchor.setBounds (10, 10, 90, 24);
     root.addAndMakeVisible (anchor);
     guitest::TestWindow window (root);
+    window.focus();
 
     juce::PopupMenu sub;
     sub.addItem (11, "Semitones", true, true);
