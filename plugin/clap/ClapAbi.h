@@ -333,4 +333,66 @@ struct clap_host_timer_support
     bool (*unregister_timer) (const clap_host* host, clap_id timer_id);
 };
 
+//==============================================================================
+// Editor window: the plug-in's interface embedded in a window the host owns.
+constexpr const char* CLAP_EXT_GUI = "clap.gui";
+constexpr const char* CLAP_WINDOW_API_WIN32 = "win32";
+constexpr const char* CLAP_WINDOW_API_COCOA = "cocoa";
+constexpr const char* CLAP_WINDOW_API_X11 = "x11";
+constexpr const char* CLAP_WINDOW_API_WAYLAND = "wayland";
+
+using clap_hwnd = void*;
+using clap_nsview = void*;
+using clap_xwnd = unsigned long;
+
+struct clap_window
+{
+    const char* api;
+    union
+    {
+        clap_nsview cocoa;
+        clap_xwnd x11;
+        clap_hwnd win32;
+        void* ptr;
+    };
+};
+
+struct clap_gui_resize_hints
+{
+    bool can_resize_horizontally;
+    bool can_resize_vertically;
+    bool preserve_aspect_ratio;
+    uint32_t aspect_ratio_width;
+    uint32_t aspect_ratio_height;
+};
+
+// Sizes are physical pixels for the X11 and Win32 window kinds.
+struct clap_plugin_gui
+{
+    bool (*is_api_supported) (const clap_plugin* plugin, const char* api, bool is_floating);
+    bool (*get_preferred_api) (const clap_plugin* plugin, const char** api, bool* is_floating);
+    bool (*create) (const clap_plugin* plugin, const char* api, bool is_floating);
+    void (*destroy) (const clap_plugin* plugin);
+    bool (*set_scale) (const clap_plugin* plugin, double scale);
+    bool (*get_size) (const clap_plugin* plugin, uint32_t* width, uint32_t* height);
+    bool (*can_resize) (const clap_plugin* plugin);
+    bool (*get_resize_hints) (const clap_plugin* plugin, clap_gui_resize_hints* hints);
+    bool (*adjust_size) (const clap_plugin* plugin, uint32_t* width, uint32_t* height);
+    bool (*set_size) (const clap_plugin* plugin, uint32_t width, uint32_t height);
+    bool (*set_parent) (const clap_plugin* plugin, const clap_window* window);
+    bool (*set_transient) (const clap_plugin* plugin, const clap_window* window);
+    void (*suggest_title) (const clap_plugin* plugin, const char* title);
+    bool (*show) (const clap_plugin* plugin);
+    bool (*hide) (const clap_plugin* plugin);
+};
+
+struct clap_host_gui
+{
+    void (*resize_hints_changed) (const clap_host* host);
+    bool (*request_resize) (const clap_host* host, uint32_t width, uint32_t height);
+    bool (*request_show) (const clap_host* host);
+    bool (*request_hide) (const clap_host* host);
+    void (*closed) (const clap_host* host, bool was_destroyed);
+};
+
 } // extern "C"

@@ -40,7 +40,7 @@ clap_id parameterIdFor (const juce::String& processorParameterId)
 
 //==============================================================================
 ClapPlugin::ClapPlugin (const clap_host* h, std::unique_ptr<juce::AudioProcessor> p)
-    : host (h), processor (std::move (p))
+    : host (h), processor (std::move (p)), gui (std::make_unique<ClapGui> (h, *processor))
 {
     plugin.desc = &getDescriptor();
     plugin.plugin_data = this;
@@ -64,6 +64,8 @@ ClapPlugin::ClapPlugin (const clap_host* h, std::unique_ptr<juce::AudioProcessor
 
 ClapPlugin::~ClapPlugin()
 {
+    gui.reset();
+
     if (hostTimers != nullptr && messageTimer != CLAP_INVALID_ID)
         hostTimers->unregister_timer (host, messageTimer);
 
@@ -429,6 +431,7 @@ const void* ClapPlugin::getExtension (const char* id) const
     if (std::strcmp (id, CLAP_EXT_LATENCY) == 0)       return &latencyExtension;
     if (std::strcmp (id, CLAP_EXT_TAIL) == 0)          return &tailExtension;
     if (std::strcmp (id, CLAP_EXT_TIMER_SUPPORT) == 0) return &timers;
+    if (std::strcmp (id, CLAP_EXT_GUI) == 0)           return processor->hasEditor() ? &ClapGui::extension() : nullptr;
     return nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "plugin/clap/ClapAbi.h"
+#include "plugin/clap/ClapGui.h"
 
 namespace klangmor::clap
 {
@@ -35,6 +36,7 @@ public:
     ~ClapPlugin() override;
 
     const clap_plugin* getClapPlugin() const noexcept { return &plugin; }
+    ClapGui& getGui() noexcept { return *gui; }
 
 private:
     struct ParameterSlot
@@ -90,6 +92,7 @@ private:
     clap_id messageTimer = CLAP_INVALID_ID;
 
     std::unique_ptr<juce::AudioProcessor> processor;
+    std::unique_ptr<ClapGui> gui;           // goes before the processor it shows
     clap_plugin plugin {};
 
     std::vector<ParameterSlot> slots;       // in processor order

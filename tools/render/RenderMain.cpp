@@ -2,6 +2,7 @@
 // file or a generated signal through it.
 
 #include "AudioFiles.h"
+#include "HostedEditor.h"
 #include "PluginHost.h"
 #include "TestSignals.h"
 
@@ -16,6 +17,8 @@ Usage:
   klangmor-render [--plugin PATH] [--set ID=VALUE]... [--text ID=TEXT]...
                   (--input FILE | --signal KIND [signal options])
                   [--rate HZ] [--block N] [--tail SECONDS] [--bits 16|24|32] --output FILE
+  klangmor-render [--plugin PATH] [--set ID=VALUE]... [--text ID=TEXT]...
+                  --screenshot FILE.png [--scale S] [--settle SECONDS]
 
 Plug-in:
   --plugin PATH      the .vst3 bundle (default: the one in this build tree)
@@ -42,6 +45,13 @@ Rendering:
   --bits 16|24|32    output WAV sample format (32 = float, 32)
   --output FILE      WAV file to write (stereo)
 
+Editor:
+  --screenshot FILE  open the plug-in's editor on the current X display, as a host does, let it
+                     settle and write what is on screen to a PNG file
+  --scale S          ask for S times the editor's opening size, as a user resizing the host's
+                     window would (1); the editor may keep to its own limits
+  --settle SECONDS   how long the editor runs before the picture is taken (1)
+
 The plug-in's reported latency is printed after loading ("latency: N samples").
 Exit status: 0 on success, 1 on bad arguments or input, 2 when the plug-in fails to load.
 )";
@@ -52,10 +62,10 @@ Exit status: 0 on success, 1 on bad arguments or input, 2 when the plug-in fails
         bool list = false;
         juce::StringPairArray values, texts;
         juce::StringArray valueOrder, textOrder;
-        juce::File input, output;
+        juce::File input, output, screenshot;
         juce::String signal;
         double frequency = -1.0, endFrequency = 20000.0, level = -6.0, seconds = 1.0, tail = 0.0;
-        double rate = 0.0;
+        double rate = 0.0, scale = 1.0, settle = 1.0;
         int channels = 2, seed = 1, block = 512, bits = 32;
     };
 
@@ -123,6 +133,9 @@ Exit status: 0 on success, 1 on bad arguments or input, 2 when the plug-in fails
             else if (arg == "--text")                   { if (! pair (options.texts, options.textOrder)) return false; }
             else if (arg == "--input")                  { if (! next (text)) return false; options.input = juce::File::getCurrentWorkingDirectory().getChildFile (text); }
             else if (arg == "--output")                 { if (! next (text)) return false; options.output = juce::File::getCurrentWorkingDirectory().getChildFile (text); }
+            else if (arg == "--screenshot")             { if (! next (text)) return false; options.screenshot = juce::File::getCurrentWorkingDirectory().getChildFile (text); }
+            else if (arg == "--scale")                  { if (! number (options.scale)) return false; }
+            else if (arg == "--settle")                 { if (! number (options.settle)) return false; }
             else if (arg == "--signal")                 { if (! next (options.signal)) return false; }
             else if (arg == "--freq")                   { if (! number (options.frequency)) return false; }
             else if (arg == "--to")                     { if (! number (options.endFrequency)) return false; }
@@ -142,8 +155,14 @@ Exit status: 0 on success, 1 on bad arguments or input, 2 when the plug-in fails
 
         const auto rendering = options.input != juce::File() || options.signal.isNotEmpty();
 
-        if (! options.list && ! rendering)
-            return fail ("nothing to do: give --list, or an input and --output (see --help)");
+        if (! options.list && ! rendering && options.screenshot == juce::File())
+            return fail ("nothing to do: give --list, --screenshot, or an input and --output (see --help)");
+        if (options.screenshot != juce::File() && rendering)
+            return fail ("--screenshot takes no input or output: run it on its own");
+        if (! (options.scale >= 0.25 && options.scale <= 4.0))
+            return fail ("--scale must lie between 0.25 and 4");
+        if (! (options.settle >= 0.0 && options.settle <= 60.0))
+            return fail ("--settle must lie between 0 and 60 seconds");
         if (options.input != juce::File() && options.signal.isNotEmpty())
             return fail ("give either --input or --signal, not both");
         if (rendering && options.output == juce::File())
@@ -190,6 +209,44 @@ Exit status: 0 on success, 1 on bad arguments or input, 2 when the plug-in fails
         for (auto& p : plugin.getParameters())
             std::cout << p.index << "\t" << p.id << "\t" << juce::String (p.defaultValue, 6) << "\t" << p.text
                       << (p.addedByWrapper ? "\t(added by the VST3 client)" : "") << "\n";
+    }
+
+    int takeScreenshot (klangmor::host::HostedPlugin& plugin, const Options& options)
+    {
+        using namespace klangmor::host;
+
+        juce::String error;
+        auto editor = HostedEditor::open (plugin, error);
+
+        if (editor == nullptr)
+            return fail (error), 1;
+
+        editor->settle (100);
+
+        if (! juce::approximatelyEqual (options.scale, 1.0))
+        {
+            const auto opening = editor->getEditorBounds();
+            editor->requestSize (juce::roundToInt (opening.getWidth() * options.scale),
+                                 juce::roundToInt (opening.getHeight() * options.scale));
+        }
+
+        editor->settle (juce::roundToInt (options.settle * 1000.0));
+        const auto shown = editor->getEditorBounds();
+        const auto image = editor->capture();
+
+        if (! image.isValid())
+            return fail ("could not read the editor's " + juce::String (shown.getWidth()) + "x" + juce::String (shown.getHeight())
+                         + " pixels from the screen: it must lie wholly on the screen"), 1;
+
+        options.screenshot.deleteFile();
+        juce::FileOutputStream stream (options.screenshot);
+
+        if (! stream.openedOk() || ! juce::PNGImageFormat().writeImageToStream (image, stream))
+            return fail ("cannot write " + options.screenshot.getFullPathName()), 1;
+
+        std::cout << "editor " << image.getWidth() << "x" << image.getHeight() << ", wrote "
+                  << options.screenshot.getFullPathName() << "\n";
+        return 0;
     }
 
     int run (const Options& options)
@@ -239,6 +296,9 @@ Exit status: 0 on success, 1 on bad arguments or input, 2 when the plug-in fails
 
         if (options.list)
             printParameters (*plugin);
+
+        if (options.screenshot != juce::File())
+            return takeScreenshot (*plugin, options);
 
         if (input.getNumChannels() == 0 && options.signal.isEmpty())
             return 0;

@@ -1,0 +1,210 @@
+#include "X11Screen.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace klangmor::host
+{
+namespace
+{
+    std::atomic<int> xErrors { 0 };
+
+    int countAndCarryOn (Display*, XErrorEvent*)
+    {
+        xErrors.fetch_add (1, std::memory_order_relaxed);
+        return 0;
+    }
+
+    // An I/O error means the server is gone; Xlib ends the process after the handler whatever it
+    // returns, so there is nothing better to do than let it.
+    int serverGone (Display*)
+    {
+        return 0;
+    }
+
+    // Where a mask's lowest bit sits and how many bits it spans, to take 8 bits of a channel out.
+    int channelOf (unsigned long pixel, unsigned long mask)
+    {
+        if (mask == 0)
+            return 0;
+
+        int shift = 0;
+        while (((mask >> shift) & 1u) == 0)
+            ++shift;
+
+        int bits = 0;
+        while (((mask >> (shift + bits)) & 1u) != 0)
+            ++bits;
+
+        const auto value = (pixel & mask) >> shift;
+        return bits >= 8 ? (int) (value >> (bits - 8)) : (int) (value * 255 / ((1u << bits) - 1));
+    }
+}
+
+void installQuietXErrorHandler()
+{
+    XSetErrorHandler (countAndCarryOn);
+    XSetIOErrorHandler (serverGone);
+}
+
+int quietXErrorCount()
+{
+    return xErrors.load (std::memory_order_relaxed);
+}
+
+//==============================================================================
+X11HostWindow::X11HostWindow (int width, int height)
+{
+    installQuietXErrorHandler();
+    display = XOpenDisplay (nullptr);
+
+    if (display == nullptr)
+        return;
+
+    const auto screen = DefaultScreen (display);
+    window = XCreateSimpleWindow (display, RootWindow (display, screen), 0, 0, (unsigned) width, (unsigned) height,
+                                  0, BlackPixel (display, screen), BlackPixel (display, screen));
+    XStoreName (display, window, "Klangmor host");
+    XMapRaised (display, window);
+    XSync (display, False);
+
+    // Without a window manager the map is immediate; with one it may take a moment.
+    for (int i = 0; i < 200; ++i)
+    {
+        XWindowAttributes attributes {};
+
+        if (XGetWindowAttributes (display, window, &attributes) != 0 && attributes.map_state == IsViewable)
+            break;
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    }
+}
+
+X11HostWindow::~X11HostWindow()
+{
+    if (display == nullptr)
+        return;
+
+    if (window != 0)
+        XDestroyWindow (display, window);
+
+    XCloseDisplay (display);
+}
+
+void X11HostWindow::setSize (int width, int height)
+{
+    if (window == 0)
+        return;
+
+    XResizeWindow (display, window, (unsigned) std::max (1, width), (unsigned) std::max (1, height));
+    XSync (display, False);
+}
+
+juce::Rectangle<int> X11HostWindow::getBounds() const
+{
+    XWindowAttributes attributes {};
+
+    if (window == 0 || XGetWindowAttributes (display, window, &attributes) == 0)
+        return {};
+
+    return { attributes.x, attributes.y, attributes.width, attributes.height };
+}
+
+juce::Rectangle<int> X11HostWindow::getEmbeddedBounds() const
+{
+    if (window == 0)
+        return {};
+
+    XSync (display, False);
+    Window deepest = 0;
+    int deepestLevel = 0, deepestArea = 0;
+
+    std::function<void (Window, int)> visit = [&] (Window parent, int level)
+    {
+        Window root = 0, parentOfParent = 0, *children = nullptr;
+        unsigned int numChildren = 0;
+
+        if (XQueryTree (display, parent, &root, &parentOfParent, &children, &numChildren) == 0)
+            return;
+
+        for (unsigned int i = 0; i < numChildren; ++i)
+        {
+            XWindowAttributes attributes {};
+
+            if (XGetWindowAttributes (display, children[i], &attributes) == 0 || attributes.map_state != IsViewable
+                || attributes.c_class == InputOnly)
+                continue;
+
+            const auto area = attributes.width * attributes.height;
+
+            if (level > deepestLevel || (level == deepestLevel && area > deepestArea))
+            {
+                deepest = children[i];
+                deepestLevel = level;
+                deepestArea = area;
+            }
+
+            visit (children[i], level + 1);
+        }
+
+        if (children != nullptr)
+            XFree (children);
+    };
+
+    visit (window, 1);
+
+    XWindowAttributes attributes {};
+    int x = 0, y = 0;
+    Window child = 0;
+
+    if (deepest == 0 || XGetWindowAttributes (display, deepest, &attributes) == 0
+        || ! XTranslateCoordinates (display, deepest, window, 0, 0, &x, &y, &child))
+        return {};
+
+    return { x, y, attributes.width, attributes.height };
+}
+
+juce::Image X11HostWindow::capture() const
+{
+    const auto bounds = getBounds();
+
+    if (bounds.isEmpty())
+        return {};
+
+    XSync (display, False);
+    const auto errorsBefore = quietXErrorCount();
+    auto* image = XGetImage (display, window, 0, 0, (unsigned) bounds.getWidth(), (unsigned) bounds.getHeight(),
+                             AllPlanes, ZPixmap);
+    XSync (display, False);
+
+    if (image == nullptr || quietXErrorCount() != errorsBefore)
+    {
+        if (image != nullptr)
+            XDestroyImage (image);
+        return {};
+    }
+
+    juce::Image result (juce::Image::RGB, bounds.getWidth(), bounds.getHeight(), false);
+    const juce::Image::BitmapData pixels (result, juce::Image::BitmapData::writeOnly);
+
+    for (int y = 0; y < bounds.getHeight(); ++y)
+    {
+        for (int x = 0; x < bounds.getWidth(); ++x)
+        {
+            const auto pixel = XGetPixel (image, x, y);
+            pixels.setPixelColour (x, y, juce::Colour ((juce::uint8) channelOf (pixel, image->red_mask),
+                                                       (juce::uint8) channelOf (pixel, image->green_mask),
+                                                       (juce::uint8) channelOf (pixel, image->blue_mask)));
+        }
+    }
+
+    XDestroyImage (image);
+    return result;
+}
+
+} // namespace klangmor::host
