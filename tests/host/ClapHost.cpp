@@ -90,7 +90,20 @@ const void* ClapPluginHost::getHostExtension (const clap_host*, const char* id)
         }
     };
 
+    static const clap_host_gui gui {
+        [] (const clap_host*) {},
+        [] (const clap_host* h, uint32_t width, uint32_t height)
+        {
+            self (h).resizeRequests.emplace_back (width, height);
+            return true;
+        },
+        [] (const clap_host*) { return false; },
+        [] (const clap_host*) { return false; },
+        [] (const clap_host*, bool) {}
+    };
+
     if (std::strcmp (id, CLAP_EXT_TIMER_SUPPORT) == 0) return &timerSupport;
+    if (std::strcmp (id, CLAP_EXT_GUI) == 0)     return &gui;
     if (std::strcmp (id, CLAP_EXT_PARAMS) == 0)  return &params;
     if (std::strcmp (id, CLAP_EXT_LATENCY) == 0) return &latency;
     return nullptr;

@@ -72,6 +72,7 @@ public:
     // Host-side calls the plug-in made, so tests can see the callbacks.
     int callbackRequests = 0, restartRequests = 0, rescans = 0, latencyChanges = 0;
     std::vector<clap_id> timers; // registered and not yet unregistered
+    std::vector<std::pair<uint32_t, uint32_t>> resizeRequests; // the editor's gui.request_resize calls
 
 private:
     static const void* getHostExtension (const clap_host*, const char* id);

@@ -65,6 +65,7 @@ Vst2Plugin::~Vst2Plugin()
 {
     if (effect != nullptr)
     {
+        closeEditor();
         release();
         dispatch (effClose);
     }
@@ -189,6 +190,42 @@ std::vector<uint8_t> Vst2Plugin::getChunk() const
 void Vst2Plugin::setChunk (const std::vector<uint8_t>& chunk)
 {
     dispatch (effSetChunk, 0, (intptr_t) chunk.size(), const_cast<uint8_t*> (chunk.data()));
+}
+
+bool Vst2Plugin::openEditor (unsigned long parentWindow)
+{
+    if (effect == nullptr || editorOpen || (effect->flags & effFlagsHasEditor) == 0)
+        return false;
+
+    editorOpen = dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (parentWindow)) != 0;
+    return editorOpen;
+}
+
+void Vst2Plugin::idleEditor()
+{
+    if (editorOpen)
+        dispatch (effEditIdle);
+}
+
+bool Vst2Plugin::editorSize (int& width, int& height) const
+{
+    ERect* rect = nullptr;
+
+    if (effect == nullptr || dispatch (effEditGetRect, 0, 0, &rect) == 0 || rect == nullptr)
+        return false;
+
+    width = rect->right - rect->left;
+    height = rect->bottom - rect->top;
+    return true;
+}
+
+void Vst2Plugin::closeEditor()
+{
+    if (! editorOpen)
+        return;
+
+    dispatch (effEditClose);
+    editorOpen = false;
 }
 
 } // namespace klangmor::testhost

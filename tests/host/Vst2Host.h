@@ -46,6 +46,13 @@ public:
     std::vector<uint8_t> getChunk() const;
     void setChunk (const std::vector<uint8_t>& chunk);
 
+    // The editor inside an X window of the host's (effEditOpen); on Linux the module's message
+    // loop runs only when the host idles the editor (effEditIdle), as hosts do from their timer.
+    bool openEditor (unsigned long parentWindow);
+    void idleEditor();
+    bool editorSize (int& width, int& height) const; // effEditGetRect
+    void closeEditor();
+
 private:
     intptr_t dispatch (int opcode, int index = 0, intptr_t value = 0, void* ptr = nullptr, float opt = 0.0f) const;
 
@@ -54,6 +61,7 @@ private:
     std::string failure;
     int blockSize = 0;
     bool running = false;
+    bool editorOpen = false;
 };
 
 } // namespace klangmor::testhost

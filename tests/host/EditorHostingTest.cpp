@@ -1,0 +1,245 @@
+// The editor as each build's hosts show it: embedded in an X window of the host's, on an X server
+// of the test's own, opened, resized and closed again.
+
+#include "ClapHost.h"
+#include "HostTestSupport.h"
+#include "PluginEditors.h"
+#include "VirtualDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <set>
+
+using namespace klangmor::testhost;
+
+namespace
+{
+    constexpr int designWidth = 1030, designHeight = 460;
+
+    // One X server and one empty data folder for the whole program: the editor's opening size
+    // comes from the settings there, and nothing may touch the real one.
+    class EditorEnvironment final : public ::testing::Environment
+    {
+    public:
+        void SetUp() override
+        {
+            char folder[] = "/tmp/klangmor-editor-test-XXXXXX";
+
+            if (mkdtemp (folder) != nullptr)
+            {
+                dataFolder = folder;
+                setenv ("XDG_DATA_HOME", folder, 1);
+            }
+
+            display = std::make_unique<VirtualDisplay>();
+        }
+
+        void TearDown() override
+        {
+            display.reset();
+
+            if (! dataFolder.empty())
+                std::system (("rm -rf '" + dataFolder + "'").c_str());
+        }
+
+        static inline std::unique_ptr<VirtualDisplay> display;
+        std::string dataFolder;
+    };
+
+    const auto* const environment = ::testing::AddGlobalTestEnvironment (new EditorEnvironment);
+
+    int distinctColours (const juce::Image& image)
+    {
+        std::set<juce::uint32> colours;
+
+        for (int y = 0; y < image.getHeight(); y += 3)
+            for (int x = 0; x < image.getWidth(); x += 3)
+                colours.insert (image.getPixelAt (x, y).getARGB());
+
+        return (int) colours.size();
+    }
+
+    // Sizes a resizable editor must end up with for a size its host asks for: the limits 515 x 230
+    // to 2060 x 920, the aspect ratio 1030 : 460, the side the request overshoots giving way.
+    struct SizeCase
+    {
+        int requestedWidth, requestedHeight, width, height;
+    };
+
+    constexpr SizeCase sizeCases[] {
+        { 1545, 690, 1545, 690 },   // 150 %
+        { 700, 700, 700, 313 },     // too tall: the height follows the width
+        { 2000, 460, 1030, 460 },   // too wide: the width follows the height
+        { 5000, 3000, 2060, 920 },  // past the upper limit
+        { 100, 100, 515, 230 },     // under the lower limit
+        { 1030, 460, 1030, 460 },   // back to 100 %
+    };
+
+    class EditorHosting : public ::testing::TestWithParam<Format>
+    {
+    protected:
+        void SetUp() override
+        {
+            if (EditorEnvironment::display == nullptr || ! EditorEnvironment::display->isRunning())
+                GTEST_SKIP() << "no X server: " << (EditorEnvironment::display != nullptr ? EditorEnvironment::display->error() : "");
+
+            session = loadEditorSession (GetParam());
+            ASSERT_TRUE (session != nullptr && session->isLoaded()) << (session != nullptr ? session->error() : "");
+        }
+
+        std::unique_ptr<EditorSession> session;
+    };
+}
+
+TEST_P (EditorHosting, OpensAtItsDesignSizeAndPaints)
+{
+    ASSERT_TRUE (session->open()) << session->error();
+    session->pump (800);
+
+    const auto shown = session->shownBounds();
+    EXPECT_EQ (shown.getWidth(), designWidth);
+    EXPECT_EQ (shown.getHeight(), designHeight);
+    EXPECT_EQ (shown.getPosition(), juce::Point<int>()) << "the editor fills its host window from the top left";
+
+    const auto image = session->capture();
+    ASSERT_TRUE (image.isValid()) << "the screen could not be read";
+    EXPECT_GT (distinctColours (image), 16) << "the window on screen is blank: the editor did not paint";
+
+    session->close();
+    session->pump (50);
+    EXPECT_FALSE (session->isOpen());
+}
+
+TEST_P (EditorHosting, ResizesWithinItsLimitsAtItsAspectRatio)
+{
+    if (GetParam() == Format::vst2)
+        GTEST_SKIP() << "VST2 hosts only follow the sizes the plug-in asks for";
+
+    ASSERT_TRUE (session->open()) << session->error();
+    session->pump (500);
+
+    for (const auto& c : sizeCases)
+    {
+        session->requestSize (c.requestedWidth, c.requestedHeight);
+        session->pump (150);
+        const auto shown = session->shownBounds();
+        SCOPED_TRACE (testing::Message() << "asked for " << c.requestedWidth << "x" << c.requestedHeight << ", shows "
+                                         << shown.getWidth() << "x" << shown.getHeight());
+        EXPECT_EQ (shown.getWidth(), c.width);
+        EXPECT_EQ (shown.getHeight(), c.height);
+
+        EXPECT_LE (std::abs (shown.getHeight() - shown.getWidth() * designHeight / (double) designWidth), 1.0)
+            << "the proportions hold to a pixel";
+    }
+}
+
+TEST_P (EditorHosting, OpensAndClosesFiftyTimesLeavingNoThreadBehind)
+{
+    // The first opening loads what stays for the plug-in's lifetime (fonts, pictures, the X
+    // connection); the cycles after it must give everything back.
+    ASSERT_TRUE (session->open()) << session->error();
+    session->pump (300);
+    session->close();
+    session->pump (300);
+
+    const auto threadsBefore = countThreads();
+    const auto memoryBefore = residentKiB();
+
+    ASSERT_TRUE (session->open());
+    session->pump (300);
+    const auto memoryOpen = residentKiB();
+    session->close();
+
+    for (int cycle = 1; cycle < 50; ++cycle)
+    {
+        ASSERT_TRUE (session->open()) << "opening " << cycle + 1;
+        session->pump (20);
+        session->close();
+        session->pump (5);
+    }
+
+    session->pump (300);
+    EXPECT_EQ (waitForThreadCount (threadsBefore), threadsBefore);
+
+    const auto memoryAfter = residentKiB();
+    std::cout << formatName (GetParam()) << ": resident memory " << memoryBefore << " KiB closed, +"
+              << memoryOpen - memoryBefore << " KiB with the editor open, +" << memoryAfter - memoryBefore
+              << " KiB after 50 openings\n";
+    RecordProperty ("openKiB", (int) (memoryOpen - memoryBefore));
+    RecordProperty ("after50KiB", (int) (memoryAfter - memoryBefore));
+    // A leaked editor (its images, its widgets) costs megabytes; allocator slack is far less.
+    EXPECT_LT (memoryAfter - memoryBefore, 48 * 1024) << "the editor's memory grows with every opening";
+}
+
+INSTANTIATE_TEST_SUITE_P (EveryBuild, EditorHosting, ::testing::Values (Format::vst3, Format::vst2, Format::clap),
+                          [] (const auto& info) { return std::string (formatName (info.param)); });
+
+//==============================================================================
+// The CLAP build's gui extension refuses what it cannot do instead of half doing it.
+TEST (ClapEditor, RefusesWhatItCannotShow)
+{
+    if (EditorEnvironment::display == nullptr || ! EditorEnvironment::display->isRunning())
+        GTEST_SKIP() << "no X server";
+
+    ClapPluginHost host (clapPath);
+    ASSERT_TRUE (host.isLoaded()) << host.error();
+    const auto* gui = host.extension<clap_plugin_gui> (CLAP_EXT_GUI);
+    ASSERT_NE (gui, nullptr);
+    const auto* plugin = host.raw();
+
+    const char* api = nullptr;
+    bool floating = true;
+    ASSERT_TRUE (gui->get_preferred_api (plugin, &api, &floating));
+    EXPECT_STREQ (api, CLAP_WINDOW_API_X11);
+    EXPECT_FALSE (floating);
+
+    EXPECT_FALSE (gui->is_api_supported (plugin, CLAP_WINDOW_API_WAYLAND, false));
+    EXPECT_FALSE (gui->is_api_supported (plugin, CLAP_WINDOW_API_X11, true)) << "floating windows are the host's fallback";
+    EXPECT_FALSE (gui->create (plugin, CLAP_WINDOW_API_WAYLAND, false));
+
+    uint32_t width = 0, height = 0;
+    EXPECT_FALSE (gui->get_size (plugin, &width, &height)) << "no size before create";
+    EXPECT_FALSE (gui->show (plugin));
+
+    for (const auto badScale : { 0.0, -1.0, std::nan (""), 100.0 })
+        EXPECT_FALSE (gui->set_scale (plugin, badScale)) << badScale;
+
+    ASSERT_TRUE (gui->create (plugin, CLAP_WINDOW_API_X11, false));
+    EXPECT_FALSE (gui->create (plugin, CLAP_WINDOW_API_X11, false)) << "one editor per instance";
+
+    clap_window wrongKind { CLAP_WINDOW_API_WAYLAND, {} };
+    wrongKind.x11 = 1;
+    EXPECT_FALSE (gui->set_parent (plugin, &wrongKind));
+    clap_window noWindow { CLAP_WINDOW_API_X11, {} };
+    EXPECT_FALSE (gui->set_parent (plugin, &noWindow));
+    EXPECT_FALSE (gui->set_parent (plugin, nullptr));
+    EXPECT_FALSE (gui->set_transient (plugin, &noWindow));
+
+    // Sizes are physical pixels: at scale 2 the editor reports twice its design size.
+    ASSERT_TRUE (gui->set_scale (plugin, 2.0));
+    ASSERT_TRUE (gui->get_size (plugin, &width, &height));
+    EXPECT_EQ (width, 2u * designWidth);
+    EXPECT_EQ (height, 2u * designHeight);
+
+    clap_gui_resize_hints hints {};
+    ASSERT_TRUE (gui->get_resize_hints (plugin, &hints));
+
+    EXPECT_TRUE (gui->can_resize (plugin));
+    EXPECT_TRUE (hints.can_resize_horizontally && hints.can_resize_vertically && hints.preserve_aspect_ratio);
+    EXPECT_EQ (hints.aspect_ratio_width, 103u);
+    EXPECT_EQ (hints.aspect_ratio_height, 46u);
+
+    // adjust_size answers in physical pixels too: 700 x 700 at scale 2 is 350 x 350, which the
+    // editor takes as 515 x 230, shown as 1030 x 460.
+    width = height = 700;
+    EXPECT_TRUE (gui->adjust_size (plugin, &width, &height));
+    EXPECT_EQ (width, 1030u);
+    EXPECT_EQ (height, 460u);
+
+    gui->destroy (plugin);
+    EXPECT_FALSE (gui->get_size (plugin, &width, &height));
+    gui->destroy (plugin); // a second destroy is harmless
+}

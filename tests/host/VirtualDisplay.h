@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+namespace klangmor::testhost
+{
+
+// An X server of the test's own (Xvfb) with a screen large enough for the biggest editor, so GUI
+// tests neither depend on nor disturb whatever display the test command runs under. DISPLAY points
+// at it for this process and the programs it starts, until it is stopped.
+// Threads: the test's main thread.
+class VirtualDisplay
+{
+public:
+    VirtualDisplay (int width = 2400, int height = 1200);
+    ~VirtualDisplay(); // stops the server it started and restores DISPLAY
+
+    bool isRunning() const noexcept { return server > 0; }
+    const std::string& name() const noexcept { return displayName; }
+    const std::string& error() const noexcept { return failure; }
+
+private:
+    pid_t server = -1;
+    std::string displayName, previousDisplay, failure;
+    bool hadDisplay = false;
+};
+
+} // namespace klangmor::testhost
