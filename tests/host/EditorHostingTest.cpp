@@ -2,6 +2,7 @@
 // of the test's own, opened, resized and closed again.
 
 #include "ClapHost.h"
+#include "GoldenImage.h"
 #include "HostTestSupport.h"
 #include "PluginEditors.h"
 #include "VirtualDisplay.h"
@@ -9,9 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <iostream>
-#include <set>
 
 using namespace klangmor::testhost;
 
@@ -19,48 +18,7 @@ namespace
 {
     constexpr int designWidth = 1030, designHeight = 460;
 
-    // One X server and one empty data folder for the whole program: the editor's opening size
-    // comes from the settings there, and nothing may touch the real one.
-    class EditorEnvironment final : public ::testing::Environment
-    {
-    public:
-        void SetUp() override
-        {
-            char folder[] = "/tmp/klangmor-editor-test-XXXXXX";
-
-            if (mkdtemp (folder) != nullptr)
-            {
-                dataFolder = folder;
-                setenv ("XDG_DATA_HOME", folder, 1);
-            }
-
-            display = std::make_unique<VirtualDisplay>();
-        }
-
-        void TearDown() override
-        {
-            display.reset();
-
-            if (! dataFolder.empty())
-                std::system (("rm -rf '" + dataFolder + "'").c_str());
-        }
-
-        static inline std::unique_ptr<VirtualDisplay> display;
-        std::string dataFolder;
-    };
-
-    const auto* const environment = ::testing::AddGlobalTestEnvironment (new EditorEnvironment);
-
-    int distinctColours (const juce::Image& image)
-    {
-        std::set<juce::uint32> colours;
-
-        for (int y = 0; y < image.getHeight(); y += 3)
-            for (int x = 0; x < image.getWidth(); x += 3)
-                colours.insert (image.getPixelAt (x, y).getARGB());
-
-        return (int) colours.size();
-    }
+    const auto* const environment = ::testing::AddGlobalTestEnvironment (new GuiTestEnvironment);
 
     // Sizes a resizable editor must end up with for a size its host asks for: the limits 515 x 230
     // to 2060 x 920, the aspect ratio 1030 : 460, the side the request overshoots giving way.
@@ -83,8 +41,8 @@ namespace
     protected:
         void SetUp() override
         {
-            if (EditorEnvironment::display == nullptr || ! EditorEnvironment::display->isRunning())
-                GTEST_SKIP() << "no X server: " << (EditorEnvironment::display != nullptr ? EditorEnvironment::display->error() : "");
+            if (! GuiTestEnvironment::hasDisplay())
+                GTEST_SKIP() << "no X server: " << GuiTestEnvironment::displayError();
 
             session = loadEditorSession (GetParam());
             ASSERT_TRUE (session != nullptr && session->isLoaded()) << (session != nullptr ? session->error() : "");
@@ -106,7 +64,7 @@ TEST_P (EditorHosting, OpensAtItsDesignSizeAndPaints)
 
     const auto image = session->capture();
     ASSERT_TRUE (image.isValid()) << "the screen could not be read";
-    EXPECT_GT (distinctColours (image), 16) << "the window on screen is blank: the editor did not paint";
+    EXPECT_GT (countColours (image), 16) << "the window on screen is blank: the editor did not paint";
 
     session->close();
     session->pump (50);
@@ -181,8 +139,8 @@ INSTANTIATE_TEST_SUITE_P (EveryBuild, EditorHosting, ::testing::Values (Format::
 // The CLAP build's gui extension refuses what it cannot do instead of half doing it.
 TEST (ClapEditor, RefusesWhatItCannotShow)
 {
-    if (EditorEnvironment::display == nullptr || ! EditorEnvironment::display->isRunning())
-        GTEST_SKIP() << "no X server";
+    if (! GuiTestEnvironment::hasDisplay())
+        GTEST_SKIP() << "no X server: " << GuiTestEnvironment::displayError();
 
     ClapPluginHost host (clapPath);
     ASSERT_TRUE (host.isLoaded()) << host.error();

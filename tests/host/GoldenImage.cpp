@@ -1,9 +1,21 @@
 #include "GoldenImage.h"
 
 #include <cstdlib>
+#include <set>
 
 namespace klangmor::testhost
 {
+
+int countColours (const juce::Image& image)
+{
+    std::set<juce::uint32> colours;
+
+    for (int y = 0; y < image.getHeight(); y += 3)
+        for (int x = 0; x < image.getWidth(); x += 3)
+            colours.insert (image.getPixelAt (x, y).getARGB());
+
+    return (int) colours.size();
+}
 
 juce::Image loadPng (const juce::File& file)
 {

@@ -33,6 +33,9 @@ ImageDifference compareImages (const juce::Image& actual, const juce::Image& exp
 ::testing::AssertionResult matchesGolden (const juce::Image& actual, const juce::File& golden,
                                           ImageTolerance tolerance = {});
 
+// Colours on a 3-pixel grid: a blank or half-painted window shows a handful, an editor hundreds.
+int countColours (const juce::Image& image);
+
 juce::Image loadPng (const juce::File& file);
 bool savePng (const juce::Image& image, const juce::File& file);
 

@@ -105,4 +105,27 @@ VirtualDisplay::~VirtualDisplay()
         unsetenv ("DISPLAY");
 }
 
+//==============================================================================
+void GuiTestEnvironment::SetUp()
+{
+    char folder[] = "/tmp/klangmor-gui-test-XXXXXX";
+
+    if (mkdtemp (folder) != nullptr)
+    {
+        dataFolder = folder;
+        setenv ("XDG_DATA_HOME", folder, 1);
+    }
+
+    display = std::make_unique<VirtualDisplay>();
+}
+
+void GuiTestEnvironment::TearDown()
+{
+    display.reset();
+
+    // The folder is this run's own, made by mkdtemp above.
+    if (! dataFolder.empty())
+        std::system (("rm -rf '" + dataFolder + "'").c_str());
+}
+
 } // namespace klangmor::testhost

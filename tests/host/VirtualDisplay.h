@@ -1,5 +1,8 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <memory>
 #include <string>
 #include <sys/types.h>
 
@@ -24,6 +27,23 @@ private:
     pid_t server = -1;
     std::string displayName, previousDisplay, failure;
     bool hadDisplay = false;
+};
+
+// The environment of a GUI test program: one X server and one empty data folder for the whole run,
+// so the editor opens at the size its default settings give and nothing touches the user's folder.
+// Register it with ::testing::AddGlobalTestEnvironment; tests skip when no server could start.
+class GuiTestEnvironment final : public ::testing::Environment
+{
+public:
+    void SetUp() override;
+    void TearDown() override;
+
+    static bool hasDisplay() noexcept { return display != nullptr && display->isRunning(); }
+    static std::string displayError() { return display != nullptr ? display->error() : "not set up"; }
+
+private:
+    static inline std::unique_ptr<VirtualDisplay> display;
+    std::string dataFolder;
 };
 
 } // namespace klangmor::testhost
