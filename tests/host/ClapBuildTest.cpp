@@ -44,7 +44,7 @@ TEST (ClapBuild, DescribesItselfAndOffersOneStereoPortEachWay)
     ASSERT_NE (tail, nullptr);
     EXPECT_GE (tail->get (plugin.raw()), (uint32_t) INT32_MAX) << "the tail is infinite";
     EXPECT_NE (plugin.extension<clap_plugin_latency> (CLAP_EXT_LATENCY), nullptr);
-    EXPECT_EQ (plugin.extension<void> ("clap.gui"), nullptr);
+    EXPECT_NE (plugin.extension<void> (CLAP_EXT_GUI), nullptr) << "the editor is offered";
     EXPECT_EQ (plugin.extension<void> ("no.such.extension"), nullptr);
 }
 

@@ -71,11 +71,11 @@ TEST_P (EditorHosting, OpensAtItsDesignSizeAndPaints)
     EXPECT_FALSE (session->isOpen());
 }
 
-TEST_P (EditorHosting, ResizesWithinItsLimitsAtItsAspectRatio)
-{
-    if (GetParam() == Format::vst2)
-        GTEST_SKIP() << "VST2 hosts only follow the sizes the plug-in asks for";
+// VST2 hosts only follow the sizes the plug-in asks for; the other two resize the editor.
+class ResizingEditorHosting : public EditorHosting {};
 
+TEST_P (ResizingEditorHosting, ResizesWithinItsLimitsAtItsAspectRatio)
+{
     ASSERT_TRUE (session->open()) << session->error();
     session->pump (500);
 
@@ -132,8 +132,9 @@ TEST_P (EditorHosting, OpensAndClosesFiftyTimesLeavingNoThreadBehind)
     EXPECT_LT (memoryAfter - memoryBefore, 48 * 1024) << "the editor's memory grows with every opening";
 }
 
-INSTANTIATE_TEST_SUITE_P (EveryBuild, EditorHosting, ::testing::Values (Format::vst3, Format::vst2, Format::clap),
-                          [] (const auto& info) { return std::string (formatName (info.param)); });
+const auto buildName = [] (const auto& info) { return std::string (formatName (info.param)); };
+INSTANTIATE_TEST_SUITE_P (EveryBuild, EditorHosting, ::testing::Values (Format::vst3, Format::vst2, Format::clap), buildName);
+INSTANTIATE_TEST_SUITE_P (ResizingBuilds, ResizingEditorHosting, ::testing::Values (Format::vst3, Format::clap), buildName);
 
 //==============================================================================
 // The CLAP build's gui extension refuses what it cannot do instead of half doing it.

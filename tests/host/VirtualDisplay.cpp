@@ -1,16 +1,79 @@
 #include "VirtualDisplay.h"
 
+#include <X11/Xlib.h>
+
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <cstdlib>
-#include <poll.h>
+#include <fcntl.h>
 #include <sys/prctl.h>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace klangmor::testhost
 {
+
+namespace
+{
+    // Display numbers from here up: programs that find no DISPLAY fall back to ":0" on their own
+    // (JUCE does), and a test's server there would catch them, then vanish under them.
+    constexpr int firstDisplayNumber = 120;
+    constexpr int displayNumberRange = 800;
+
+    bool fileExists (const std::string& path) { return access (path.c_str(), F_OK) == 0; }
+
+    // Starts Xvfb on one display number; -1 when it could not be started.
+    pid_t startServer (int number, const std::string& screen)
+    {
+        const auto display = ":" + std::to_string (number);
+        const char* argv[] { "Xvfb", display.c_str(), "-screen", "0", screen.c_str(),
+                             "-nolisten", "tcp", "-noreset", nullptr };
+        const auto pid = fork();
+
+        if (pid == 0)
+        {
+            // The server goes with the test, even when the test dies.
+            prctl (PR_SET_PDEATHSIG, SIGTERM);
+            const auto devNull = open ("/dev/null", O_WRONLY);
+            dup2 (devNull, STDERR_FILENO);
+            dup2 (devNull, STDOUT_FILENO);
+            execvp ("Xvfb", const_cast<char**> (argv));
+            _exit (127);
+        }
+
+        return pid;
+    }
+
+    // Whether the server came up: its socket appears, unless it exits first (a display number
+    // another program took a moment ago).
+    bool waitUntilReady (pid_t pid, int number)
+    {
+        const auto socket = "/tmp/.X11-unix/X" + std::to_string (number);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            if (waitpid (pid, nullptr, WNOHANG) == pid)
+                return false;
+
+            if (fileExists (socket))
+            {
+                if (auto* connection = XOpenDisplay ((":" + std::to_string (number)).c_str()))
+                {
+                    XCloseDisplay (connection);
+                    return true;
+                }
+            }
+
+            std::this_thread::sleep_for (std::chrono::milliseconds (20));
+        }
+
+        kill (pid, SIGTERM);
+        waitpid (pid, nullptr, 0);
+        return false;
+    }
+}
 
 VirtualDisplay::VirtualDisplay (int width, int height)
 {
@@ -20,75 +83,31 @@ VirtualDisplay::VirtualDisplay (int width, int height)
         previousDisplay = current;
     }
 
-    int pipeFds[2] {};
-
-    if (pipe (pipeFds) != 0)
-    {
-        failure = "no pipe for Xvfb";
-        return;
-    }
-
-    // Xvfb picks a free display number itself and writes it to -displayfd, so parallel tests
-    // never race for one.
-    const auto fd = std::to_string (pipeFds[1]);
     const auto screen = std::to_string (width) + "x" + std::to_string (height) + "x24";
-    const char* argv[] { "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-                         "-nolisten", "tcp", "-noreset", nullptr };
 
-    server = fork();
-
-    if (server == 0)
+    for (int attempt = 0; attempt < 40; ++attempt)
     {
-        // The server goes with the test, even when the test dies.
-        prctl (PR_SET_PDEATHSIG, SIGTERM);
-        close (pipeFds[0]);
-        const auto devNull = open ("/dev/null", O_WRONLY);
-        dup2 (devNull, STDERR_FILENO);
-        dup2 (devNull, STDOUT_FILENO);
-        execvp ("Xvfb", const_cast<char**> (argv));
-        _exit (127);
-    }
+        // Parallel tests start at different numbers and step apart on a clash.
+        const auto number = firstDisplayNumber + (int) ((getpid() + attempt * 37) % displayNumberRange);
 
-    close (pipeFds[1]);
-
-    if (server < 0)
-    {
-        close (pipeFds[0]);
-        failure = "Xvfb could not be started";
-        return;
-    }
-
-    std::string number;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
-
-    while (std::chrono::steady_clock::now() < deadline)
-    {
-        pollfd p { pipeFds[0], POLLIN, 0 };
-
-        if (poll (&p, 1, 100) <= 0)
+        if (fileExists ("/tmp/.X" + std::to_string (number) + "-lock"))
             continue;
 
-        char c = 0;
+        const auto pid = startServer (number, screen);
 
-        if (read (pipeFds[0], &c, 1) != 1 || c == '\n')
+        if (pid < 0)
             break;
 
-        number += c;
+        if (waitUntilReady (pid, number))
+        {
+            server = pid;
+            displayName = ":" + std::to_string (number);
+            setenv ("DISPLAY", displayName.c_str(), 1);
+            return;
+        }
     }
 
-    close (pipeFds[0]);
-
-    if (number.empty())
-    {
-        failure = "Xvfb did not report a display (is the xvfb package installed?)";
-        kill (server, SIGTERM);
-        waitpid (server, nullptr, 0);
-        server = -1;
-        return;
-    }
-
-    displayName = ":" + number;
-    setenv ("DISPLAY", displayName.c_str(), 1);
+    failure = "no Xvfb could be started (is the xvfb package installed?)";
 }
 
 VirtualDisplay::~VirtualDisplay()

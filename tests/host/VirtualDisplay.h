@@ -10,7 +10,8 @@ namespace klangmor::testhost
 {
 
 // An X server of the test's own (Xvfb) with a screen large enough for the biggest editor, so GUI
-// tests neither depend on nor disturb whatever display the test command runs under. DISPLAY points
+// tests neither depend on nor disturb whatever display the test command runs under, nor other
+// tests running beside them. DISPLAY points
 // at it for this process and the programs it starts, until it is stopped.
 // Threads: the test's main thread.
 class VirtualDisplay

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 
@@ -60,8 +61,14 @@ int quietXErrorCount()
 //==============================================================================
 X11HostWindow::X11HostWindow (int width, int height)
 {
+    // An unset DISPLAY means no display, never a guess at ":0".
+    const auto* name = std::getenv ("DISPLAY");
+
+    if (name == nullptr || *name == 0)
+        return;
+
     installQuietXErrorHandler();
-    display = XOpenDisplay (nullptr);
+    display = XOpenDisplay (name);
 
     if (display == nullptr)
         return;
