@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
 
 using namespace klangmor::testhost;
@@ -65,6 +66,10 @@ TEST_P (EditorHosting, OpensAtItsDesignSizeAndPaints)
     const auto image = session->capture();
     ASSERT_TRUE (image.isValid()) << "the screen could not be read";
     EXPECT_GT (countColours (image), 16) << "the window on screen is blank: the editor did not paint";
+
+    // To look at what each host shows: KLANGMOR_SCREENSHOT_DIR=folder.
+    if (const auto* folder = std::getenv ("KLANGMOR_SCREENSHOT_DIR"))
+        savePng (image, juce::File (folder).getChildFile (juce::String ("editor-") + formatName (GetParam()) + ".png"));
 
     session->close();
     session->pump (50);
@@ -201,4 +206,36 @@ TEST (ClapEditor, RefusesWhatItCannotShow)
     gui->destroy (plugin);
     EXPECT_FALSE (gui->get_size (plugin, &width, &height));
     gui->destroy (plugin); // a second destroy is harmless
+}
+
+//==============================================================================
+// One editor in three wrappers: what a user sees must not depend on the format the host loaded.
+TEST (EveryBuildsEditor, LooksTheSameOnScreen)
+{
+    if (! GuiTestEnvironment::hasDisplay())
+        GTEST_SKIP() << "no X server: " << GuiTestEnvironment::displayError();
+
+    juce::Image reference;
+
+    for (const auto format : { Format::vst3, Format::vst2, Format::clap })
+    {
+        auto session = loadEditorSession (format);
+        ASSERT_TRUE (session->isLoaded() && session->open()) << formatName (format) << ": " << session->error();
+        session->pump (800);
+        const auto image = session->capture();
+        session->close();
+
+        ASSERT_TRUE (image.isValid()) << formatName (format);
+
+        if (! reference.isValid())
+        {
+            reference = image;
+            continue;
+        }
+
+        const auto difference = compareImages (image, reference, ImageTolerance {}.channelLevels);
+        EXPECT_TRUE (difference.sameSize) << formatName (format);
+        EXPECT_LE (difference.differingFraction, ImageTolerance {}.differingFraction)
+            << formatName (format) << " shows " << difference.differingPixels << " pixels unlike the VST3's";
+    }
 }
