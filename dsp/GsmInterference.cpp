@@ -19,6 +19,17 @@ float holdLengthFor (double sampleRate, double holdRateHz) noexcept
     return (float) std::max (0, (int) (sampleRate / holdRateHz));
 }
 
+// How GSM and Interference both start over: the repeat line silent at its base delay, the wet and
+// errors ramps at rest.
+void restartLineAndRamps (StereoDelayLine& line, float baseDelaySeconds, LinearSmoother& wet, LinearSmoother& errors) noexcept
+{
+    line.reset();
+    line.setDelaySeconds (baseDelaySeconds);
+    line.delay.snapToTarget();
+    wet.snapToTarget();
+    errors.snapToTarget();
+}
+
 // Holds each sample pair for holdLength + 1 samples, the coarse sample rate of the line.
 inline void sampleHold (float& left, float& right, int32_t& counter, float holdLength,
                         float& heldLeft, float& heldRight) noexcept
@@ -76,13 +87,9 @@ void GSMemulation::prepare (double newSampleRate, double)
 
 void GSMemulation::reset() noexcept
 {
-    delayLine->reset();
-    delayLine->setDelaySeconds (repeatDelaySeconds);
-    delayLine->delay.snapToTarget();
+    restartLineAndRamps (*delayLine, repeatDelaySeconds, wetSmoother, errorsSmoother);
     bandFilter.reset (true);
     outputFilter.reset (true);
-    wetSmoother.snapToTarget();
-    errorsSmoother.snapToTarget();
     repeatThreshold = 1.0f - 0.2f * errorsSmoother.targetValue;
     heldLeft = heldRight = 0.0f;
     holdCounter = 0;
@@ -202,12 +209,8 @@ void InterferenceDrive::prepare (double newSampleRate, double)
 
 void InterferenceDrive::reset() noexcept
 {
-    delayLine->reset();
-    delayLine->setDelaySeconds (repeatDelaySeconds);
-    delayLine->delay.snapToTarget();
+    restartLineAndRamps (*delayLine, repeatDelaySeconds, wetSmoother, errorsSmoother);
     bandFilter.reset (true);
-    wetSmoother.snapToTarget();
-    errorsSmoother.snapToTarget();
     repeatThreshold = 1.0f - 0.2f * errorsSmoother.targetValue;
     heldLeft = heldRight = 0.0f;
     holdCounter = 0;
