@@ -14,9 +14,6 @@ KlangmorAudioProcessor::KlangmorAudioProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       juce::Thread ("KlangmorProcessor")
 {
-    for (int i = 0; i < 6; ++i)
-        moduleOrder[(size_t) i].store (i);
-
     setBypassed (false);
     loadGlobalSettings();
     padSnapshotSlots();

@@ -33,6 +33,7 @@
 #include "processor/TorvoProcessor.h"
 #include "news/PluginNotifications.h"
 #include "processor/SpectrumFeed.h"
+#include "processor/ModuleRouting.h"
 #include "toolkit/skin/SharedData.h"
 
 // The plug-in: owns every DSP object, the catalogues, the loaders, the 72 parameters and the
@@ -138,8 +139,7 @@ public:
     //==============================================================================
     // Routing and settings shared with the audio thread; written on the message thread and read
     // once per block. Atomics keep each value whole without a lock.
-    std::array<std::atomic<int>, 6> moduleOrder;
-    std::atomic<int> inputIndex { 0 };
+    ModuleRouting routing;
     std::atomic<bool> inputLocked { false };
     std::atomic<bool> useMixControl { false };
     std::atomic<bool> loadIRInAudioThread { false };

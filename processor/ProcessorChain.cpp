@@ -81,11 +81,10 @@ void clampOutput (float* samples, int numSamples)
 bool KlangmorAudioProcessor::driveReceivesInput() const noexcept
 {
     // The input enters in front of its module's slot; a module in an earlier slot works on silence.
-    const int input = inputIndex.load (std::memory_order_relaxed);
-    for (size_t slot = 0; slot < 6; ++slot)
+    const auto route = routing.load();
+    for (auto m : route.order)
     {
-        const int m = moduleOrder[slot].load (std::memory_order_relaxed);
-        if (m == input)
+        if (m == route.input)
             return true;
         if (m == 2)
             return false;
@@ -213,13 +212,11 @@ void KlangmorAudioProcessor::processChain (juce::AudioBuffer<float>& buffer, int
 
     floatParam (ParamIndex::Input).applyGain (left, right, n);
 
-    const int input = inputIndex.load (std::memory_order_relaxed);
-    for (size_t slot = 0; slot < 6; ++slot)
+    // One read of the whole routing per block: a reorder lands between blocks, never inside one.
+    const auto route = routing.load();
+    for (auto m : route.order)
     {
-        const int m = moduleOrder[slot].load (std::memory_order_relaxed);
-        if (m < 0 || m > 5)
-            continue;
-        if (m == input)
+        if (m == route.input)
             addInto (chainBuffer, buffer, n);
         runModule (m, n);
     }

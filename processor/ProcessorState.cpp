@@ -48,10 +48,11 @@ std::unique_ptr<juce::XmlElement> KlangmorAudioProcessor::createStateXml()
         else
             xml->setAttribute (p->getParameterID(), (double) p->getValue());
     }
-    xml->setAttribute ("InputIndex", inputIndex.load());
+    const auto route = routing.load();
+    xml->setAttribute ("InputIndex", route.input);
     xml->setAttribute ("InputLocked", inputLocked.load() ? 1 : 0);
     for (int i = 0; i < 6; ++i)
-        xml->setAttribute ("Module" + juce::String (i), moduleOrder[(size_t) i].load());
+        xml->setAttribute ("Module" + juce::String (i), route.order[(size_t) i]);
     xml->setAttribute ("Version", versionText);
     return xml;
 }
@@ -156,9 +157,13 @@ void KlangmorAudioProcessor::applyStateXml (const juce::XmlElement* element, boo
         if (input != (double) inputModule || inputModule < 0 || inputModule > 5)
             valid = false;
 
-        for (int i = 0; i < 6; ++i)
-            moduleOrder[(size_t) i].store (valid ? order[i] : i);
-        inputIndex.store (valid ? inputModule : 0);
+        RoutingOrder restored;
+        if (valid)
+        {
+            std::copy (order, order + 6, restored.order.begin());
+            restored.input = inputModule;
+        }
+        routing.store (restored);
         const double locked = torvo::parseFiniteNumber (element->getStringAttribute ("InputLocked"), 0.0);
         inputLocked.store (juce::jlimit (0.0, 1.0, locked) >= 0.5);
 

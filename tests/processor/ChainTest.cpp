@@ -113,15 +113,20 @@ TEST (Chain, InputEntersBeforeItsModuleAndHostBlocksLongerThanPreparedArePieced)
 {
     auto p = makePrepared (44100.0, 128);
     isolateChain (*p);
-    p->inputIndex = 3;
+    p->routing.setInput (3);
     setParam (*p, ParamIndex::Wet, 0.5f);
     // The compressor switched off glides to dry over 150 ms first.
     auto out = render (*p, constant (2, 16384, 0.2f), 1000); // longer than the prepared 128
     EXPECT_NEAR (out.getSample (0, 16000), 0.2f, 1.0e-6f);
 
-    p->moduleOrder[3] = 9; // an id outside 0..5 skips the slot and its input
-    out = render (*p, constant (2, 4096, 0.2f), 1000);
-    EXPECT_EQ (out.getSample (0, 4000), 0.0f);
+    // An order that is not one of each module never reaches the audio thread.
+    auto broken = p->routing.load();
+    broken.order[3] = 9;
+    EXPECT_FALSE (p->routing.store (broken));
+    broken.order[3] = 1;
+    EXPECT_FALSE (p->routing.store (broken));
+    EXPECT_EQ (p->routing.load().order, RoutingOrder {}.order);
+    EXPECT_EQ (p->routing.getInput(), 3);
 }
 
 TEST (Chain, FreshInstanceBasics)

@@ -91,7 +91,7 @@ TEST (Latency, FollowsWhatTheSignalPasses)
         SCOPED_TRACE (juce::String (c.type) + " enable " + juce::String (c.enable) + " input " + juce::String (c.input));
         auto p = makePrepared (rate, block);
         useDelayingDrive (*p, c.type, c.enable);
-        p->inputIndex = c.input;
+        p->routing.setInput (c.input);
         render (*p, silence (2, settle), block);
         auto out = render (*p, impulse (2, 8192), block);
         EXPECT_EQ (p->getLatencySamples(), c.latency);

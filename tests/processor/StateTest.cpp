@@ -39,10 +39,7 @@ void scramble (KlangmorAudioProcessor& p)
             setParam (p, i, random.nextFloat());
     setParamText (p, ParamIndex::DriveType, "Warble");
     setParamText (p, ParamIndex::FilterType, "Notch 4-pole");
-    const int order[6] = { 5, 3, 1, 0, 4, 2 };
-    for (int i = 0; i < 6; ++i)
-        p.moduleOrder[(size_t) i] = order[i];
-    p.inputIndex = 4;
+    ASSERT_TRUE (p.routing.store ({ { 5, 3, 1, 0, 4, 2 }, 4 }));
     p.inputLocked = true;
 }
 } // namespace
@@ -63,9 +60,8 @@ TEST (State, BlockRoundTripRestoresEverything)
     expectSameParameters (a, b);
     EXPECT_EQ (b.choiceParam (ParamIndex::DriveType).getCurrentValueAsText(), "Warble");
     EXPECT_EQ (b.choiceParam (ParamIndex::FilterType).getCurrentValueAsText(), "Notch 4-pole");
-    for (size_t i = 0; i < 6; ++i)
-        EXPECT_EQ (b.moduleOrder[i].load(), a.moduleOrder[i].load());
-    EXPECT_EQ (b.inputIndex.load(), 4);
+    EXPECT_EQ (b.routing.load(), a.routing.load());
+    EXPECT_EQ (b.routing.getInput(), 4);
     EXPECT_TRUE (b.inputLocked.load());
     EXPECT_EQ (b.lockedParameters, a.lockedParameters);
     EXPECT_EQ (b.snapshots, a.snapshots);
@@ -145,7 +141,7 @@ TEST (State, ClipboardTextRoundTrip)
     scramble (a);
     b.applyStateText (a.getStateText());
     expectSameParameters (a, b);
-    EXPECT_EQ (b.moduleOrder[0].load(), 5);
+    EXPECT_EQ (b.routing.load().order[0], 5);
 }
 
 TEST (State, BadInputFallsBackQuietly)
@@ -190,14 +186,12 @@ TEST (State, BadInputFallsBackQuietly)
     EXPECT_FLOAT_EQ (p.getParameterAt (ParamIndex::FilterCutoff)->getValue(), p.getParameterAt (ParamIndex::FilterCutoff)->getDefaultValue());
     EXPECT_FLOAT_EQ (p.getParameterAt (ParamIndex::SpeakerMix)->getValue(), p.getParameterAt (ParamIndex::SpeakerMix)->getDefaultValue());
     EXPECT_FLOAT_EQ (p.getParameterAt (ParamIndex::SpeakerEnable)->getValue(), 1.0f);
-    for (size_t i = 0; i < 6; ++i)
-        EXPECT_EQ (p.moduleOrder[i].load(), (int) i);
+    EXPECT_EQ (p.routing.load(), RoutingOrder {});
 
     const juce::String duplicate = "<" + tag + " Module0=\"1\" Module1=\"1\" Module2=\"2\" Module3=\"3\" Module4=\"4\" Module5=\"5\" InputIndex=\"2\"/>";
     block = blockWithText (duplicate);
     p.setStateInformation (block.getData(), (int) block.getSize());
-    EXPECT_EQ (p.moduleOrder[0].load(), 0);
-    EXPECT_EQ (p.inputIndex.load(), 0);
+    EXPECT_EQ (p.routing.load(), RoutingOrder {});
 
     // Another document, or a broken one, leaves the lock list, the snapshots and the preset path.
     p.lockedParameters = { "Drive Type" };
@@ -252,7 +246,7 @@ TEST (Presets, SaveAndLoadKeepBypassAndLockedParameters)
     EXPECT_FLOAT_EQ (b.getParameterAt (ParamIndex::Bypass)->getValue(), 1.0f);
     EXPECT_EQ (b.choiceParam (ParamIndex::DriveType).getIndex(), 0);
     EXPECT_FLOAT_EQ (b.getParameterAt (ParamIndex::SpeakerMix)->getValue(), 0.123f);
-    EXPECT_EQ (b.moduleOrder[0].load(), 5);
+    EXPECT_EQ (b.routing.load().order[0], 5);
 
     // A marker past the first 4096 bytes, or none at all, is not a preset; the name stays.
     const auto late = folder.getChildFile ("late.hvp");
