@@ -99,6 +99,7 @@ public:
     void changeProgramName (int, const juce::String&) override {}
     void getStateInformation (juce::MemoryBlock& destination) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+    bool restoreStateBlock (const void* data, int sizeInBytes) override;
 
     // The processor's own thread base is never started.
     void run() override {}

@@ -68,19 +68,24 @@ void KlangmorAudioProcessor::getStateInformation (juce::MemoryBlock& destination
 
 void KlangmorAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    restoreStateBlock (data, sizeInBytes);
+}
+
+bool KlangmorAudioProcessor::restoreStateBlock (const void* data, int sizeInBytes)
+{
     // JUCE's block layout: magic, text length, UTF-8 text, terminating zero.
     constexpr juce::uint32 magic = 0x21324356;
     if (data == nullptr || sizeInBytes < 9 || juce::ByteOrder::littleEndianInt (data) != magic)
-        return;
+        return false;
     const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
     if (length <= 0)
-        return;
+        return false;
     const auto text = juce::String::fromUTF8 (static_cast<const char*> (data) + 8, juce::jmin (sizeInBytes - 8, length));
     // Another document in place of ours is as unreadable as garbage: it must not wipe the lock
     // list, the snapshots or the preset path the user has.
     auto xml = parseUntrusted (text);
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateTag))
-        return;
+        return false;
 
     lockedParametersText = xml->getStringAttribute ("ParameterLock");
     lockedParameters = splitSlots (lockedParametersText);
@@ -93,6 +98,7 @@ void KlangmorAudioProcessor::setStateInformation (const void* data, int sizeInBy
     // The engines' pitch and the noise player belong to the audio thread: the pitch goes with the
     // next parameter update, and the player's ramps are snapped there too.
     noiseRampsSnapDue.store (true, std::memory_order_release);
+    return true;
 }
 
 void KlangmorAudioProcessor::applyStateXml (const juce::XmlElement* element, bool fromPresetFile)
@@ -119,7 +125,9 @@ void KlangmorAudioProcessor::applyStateXml (const juce::XmlElement* element, boo
                     text = "Toy Mic 1";
                 if (name.equalsIgnoreCase ("Speaker Type") && text == "TV")
                     text = "TV 1";
-                value = p->getValueForText (text);
+                // A missing text, or one that is no choice, selects the first choice.
+                if (! torvo::tryValueForText (*p, text, value))
+                    value = 0.0f;
             }
             else
             {

@@ -442,11 +442,47 @@ juce::String TorvoParameterFloat::getText (float x, int maximumLength) const
 
 float TorvoParameterFloat::getValueForText (const juce::String& text) const
 {
-    float plain = textToValue (text);
-    if (std::isnan (plain))
-        plain = range.start;
-    const float normalised = range.convertTo0to1 (range.snapToLegalValue (plain));
-    return std::isnan (normalised) ? 0.0f : normalised;
+    float normalised = 0.0f;
+    return tryGetValueForText (text, normalised) ? normalised : getValue();
+}
+
+bool TorvoParameterFloat::tryGetValueForText (const juce::String& text, float& normalised) const
+{
+    const auto trimmed = text.trim();
+    if (trimmed.isEmpty())
+        return false;
+
+    // Texts that stand for a range of values ("DISABLED") or a word ("off") come back to the value
+    // that shows them, the current one first.
+    const float current = getValue();
+    if (getText (current, 1024).trim().equalsIgnoreCase (trimmed))
+    {
+        normalised = current;
+        return true;
+    }
+
+    if (trimmed.containsAnyOf ("0123456789"))
+    {
+        float plain = textToValue (trimmed);
+        if (std::isnan (plain))
+            plain = range.start;
+        normalised = range.convertTo0to1 (range.snapToLegalValue (plain));
+        if (std::isnan (normalised))
+            normalised = 0.0f;
+        return true;
+    }
+
+    constexpr int wordSearchSteps = 1000;
+    for (int i = 0; i <= wordSearchSteps; ++i)
+    {
+        const float x = (float) i / (float) wordSearchSteps;
+        if (getText (x, 1024).trim().equalsIgnoreCase (trimmed))
+        {
+            normalised = x;
+            return true;
+        }
+    }
+    return false;
 }
 
 void TorvoParameterFloat::syncSmoothers() noexcept
@@ -539,7 +575,26 @@ juce::String TorvoParameterBool::getText (float x, int maximumLength) const
 
 float TorvoParameterBool::getValueForText (const juce::String& text) const
 {
-    return textToValue (text) ? 1.0f : 0.0f;
+    float normalised = 0.0f;
+    return tryGetValueForText (text, normalised) ? normalised : getValue();
+}
+
+bool TorvoParameterBool::tryGetValueForText (const juce::String& text, float& normalised) const
+{
+    // A value between the ends shows as one of them; its own text keeps it where it is.
+    const auto t = text.trim().toLowerCase();
+    if (t.isNotEmpty() && t == getText (getValue(), 64).toLowerCase())
+    {
+        normalised = getValue();
+        return true;
+    }
+    bool readable = t.containsAnyOf ("0123456789") || t == getText (0.0f, 64).toLowerCase() || t == getText (1.0f, 64).toLowerCase();
+    for (auto* word : { "on", "yes", "true", "enable", "enabled", "off", "no", "false", "disable", "disabled" })
+        readable = readable || t == word;
+    if (! readable)
+        return false;
+    normalised = textToValue (t) ? 1.0f : 0.0f;
+    return true;
 }
 
 void TorvoParameterBool::syncSmoother() noexcept
@@ -623,7 +678,38 @@ juce::String TorvoParameterChoice::getText (float x, int maximumLength) const
 
 float TorvoParameterChoice::getValueForText (const juce::String& text) const
 {
-    return range.convertTo0to1 (range.snapToLegalValue ((float) textToValue (text)));
+    float normalised = 0.0f;
+    return tryGetValueForText (text, normalised) ? normalised : getValue();
+}
+
+bool TorvoParameterChoice::tryGetValueForText (const juce::String& text, float& normalised) const
+{
+    // Several entries may share a text ("none"): the current one reads back to itself.
+    const float current = getValue();
+    if (text.isNotEmpty() && getText (current, 1024) == text)
+    {
+        normalised = current;
+        return true;
+    }
+    const int index = textToValue (text);
+    if (index < 0)
+        return false;
+    normalised = range.convertTo0to1 (range.snapToLegalValue ((float) index));
+    return true;
+}
+
+bool tryValueForText (const juce::AudioProcessorParameter& parameter, const juce::String& text, float& normalised)
+{
+    if (auto* f = dynamic_cast<const TorvoParameterFloat*> (&parameter))
+        return f->tryGetValueForText (text, normalised);
+    if (auto* b = dynamic_cast<const TorvoParameterBool*> (&parameter))
+        return b->tryGetValueForText (text, normalised);
+    if (auto* c = dynamic_cast<const TorvoParameterChoice*> (&parameter))
+        return c->tryGetValueForText (text, normalised);
+    if (text.trim().isEmpty())
+        return false;
+    normalised = parameter.getValueForText (text);
+    return true;
 }
 
 int TorvoParameterChoice::getIndex() const noexcept

@@ -51,7 +51,12 @@ public:
     float getDefaultValue() const override;
     int getNumSteps() const override;
     juce::String getText (float normalisedValue, int maximumLength) const override;
+    // Unreadable text leaves the current value: a host's text entry of "" or a word that names no
+    // value must not move the parameter.
     float getValueForText (const juce::String& text) const override;
+    // False for text that names no value; otherwise the normalised value it names. A text the
+    // current value shows reads back to the current value.
+    bool tryGetValueForText (const juce::String& text, float& normalised) const;
     bool isMetaParameter() const override { return false; }
     const juce::NormalisableRange<float>& getNormalisableRange() const override { return range; }
 
@@ -106,7 +111,12 @@ public:
     bool isDiscrete() const override { return true; }
     bool isBoolean() const override { return true; }
     juce::String getText (float normalisedValue, int maximumLength) const override;
+    // Unreadable text leaves the current value: a host's text entry of "" or a word that names no
+    // value must not move the parameter.
     float getValueForText (const juce::String& text) const override;
+    // False for text that names no value; otherwise the normalised value it names. A text the
+    // current value shows reads back to the current value.
+    bool tryGetValueForText (const juce::String& text, float& normalised) const;
     const juce::NormalisableRange<float>& getNormalisableRange() const override { return range; }
 
     bool isOn() const noexcept { return getValue() >= 0.5f; }
@@ -149,7 +159,12 @@ public:
     int getNumSteps() const override { return juce::jmax (1, numChoices); }
     bool isDiscrete() const override { return true; }
     juce::String getText (float normalisedValue, int maximumLength) const override;
+    // Unreadable text leaves the current value: a host's text entry of "" or a word that names no
+    // value must not move the parameter.
     float getValueForText (const juce::String& text) const override;
+    // False for text that names no value; otherwise the normalised value it names. A text the
+    // current value shows reads back to the current value.
+    bool tryGetValueForText (const juce::String& text, float& normalised) const;
     bool isAutomatable() const override { return automatable; }
     const juce::NormalisableRange<float>& getNormalisableRange() const override { return range; }
 
@@ -178,5 +193,9 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TorvoParameterChoice)
 };
+
+// The parameter classes' tryGetValueForText for any parameter; other parameter types read every
+// text that is not empty.
+bool tryValueForText (const juce::AudioProcessorParameter& parameter, const juce::String& text, float& normalised);
 
 } // namespace torvo

@@ -23,6 +23,10 @@ public:
     // Starts the 20 ms crossfade into or out of bypass. Audio thread (from the parameter update).
     virtual void setBypassed (bool shouldBeBypassed);
 
+    // setStateInformation with its outcome: false when the block was unreadable and nothing
+    // changed, so a format that can tell its host a load failed does.
+    virtual bool restoreStateBlock (const void* data, int sizeInBytes) = 0;
+
     // Tops the snapshot list up to ten slots.
     void padSnapshotSlots();
 

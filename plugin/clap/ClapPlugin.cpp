@@ -1,5 +1,8 @@
 #include "plugin/clap/ClapPlugin.h"
 
+#include "processor/TorvoParameters.h"
+#include "processor/TorvoProcessor.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -541,7 +544,11 @@ bool ClapPlugin::textToValue (clap_id id, const char* text, double& value) const
     if (slot == nullptr)
         return false;
 
-    value = toClapValue (*slot, slot->parameter->getValueForText (juce::String::fromUTF8 (text)));
+    // Text that names no value is refused, so the host keeps the value it had.
+    float normalised = 0.0f;
+    if (! torvo::tryValueForText (*slot->parameter, juce::String::fromUTF8 (text), normalised))
+        return false;
+    value = toClapValue (*slot, normalised);
     return true;
 }
 
@@ -596,7 +603,12 @@ bool ClapPlugin::loadState (const clap_istream& stream)
         block.write (chunk, (size_t) got);
     }
 
-    processor->setStateInformation (block.getData(), (int) block.getDataSize());
+    // What could not be read changed nothing, and the host is told so.
+    auto* own = dynamic_cast<TorvoProcessor*> (processor.get());
+    const bool restored = own != nullptr ? own->restoreStateBlock (block.getData(), (int) block.getDataSize())
+                                         : (processor->setStateInformation (block.getData(), (int) block.getDataSize()), true);
+    if (! restored)
+        return false;
 
     // The host re-reads every value after a load; echoing the restored values as events as well
     // could be taken for automation being written.

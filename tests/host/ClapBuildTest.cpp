@@ -96,7 +96,13 @@ TEST (ClapBuild, ParameterInfoTextsAndAutomationEvents)
             ASSERT_TRUE (plugin.textToValue (p.id, text, back));
             EXPECT_GE (back, p.minValue) << text;
             EXPECT_LE (back, p.maxValue) << text;
+            EXPECT_EQ (plugin.valueToText (p.id, back), text) << "a shown text reads back to a value that shows it";
         }
+
+        // Text that names no value is refused, so the host keeps the value.
+        double untouched = -1;
+        for (const char* unreadable : { "not a number", "" })
+            EXPECT_FALSE (plugin.textToValue (p.id, unreadable, untouched)) << '"' << unreadable << '"';
     }
 
     // An automation event in the middle of a block takes effect, and the host hears nothing back
@@ -128,11 +134,14 @@ TEST (ClapBuild, BrokenOrCorruptStateLeavesTheCurrentStateInPlace)
     for (const auto& corrupt : corruptStateBlocks())
     {
         ASSERT_TRUE (plugin.loadState (before));
-        plugin.loadState (corrupt);
+        EXPECT_FALSE (plugin.loadState (corrupt)) << "a block of " << corrupt.size() << " bytes was reported as loaded";
         std::vector<uint8_t> after;
         ASSERT_TRUE (plugin.saveState (after));
         EXPECT_EQ (after, before) << "a block of " << corrupt.size() << " bytes changed the state";
     }
+
+    // Half of a real state is as unreadable as garbage.
+    EXPECT_FALSE (plugin.loadState (std::vector<uint8_t> (before.begin(), before.begin() + (long) before.size() / 2)));
 }
 
 TEST (ClapBuild, DrivesJuceMessagesFromTheHostTimerAndReleasesIt)

@@ -112,10 +112,10 @@ TEST_F (ParameterTextFixture, TextToValueIncludingEntriesThatOnceGaveNaN)
         { ParamIndex::SpeakerEnable, "Yes", 1.0f, 0.0f },
         { ParamIndex::SpeakerEnable, "enabled", 1.0f, 0.0f },
         { ParamIndex::SpeakerEnable, "1", 1.0f, 0.0f },
-        { ParamIndex::SpeakerEnable, "maybe", 0.0f, 0.0f },
+        { ParamIndex::SpeakerEnable, "maybe", 1.0f, 0.0f },   // unreadable: the value (on) stays
         { ParamIndex::DriveType, "Warble", 1.0f, 0.0f },
         { ParamIndex::DriveType, "no such type", 0.0f, 0.0f },
-        { ParamIndex::SpeakerMix, "nan", 0.0f, 0.0f },
+        { ParamIndex::SpeakerMix, "nan", 1.0f, 0.0f },        // unreadable: the value (100 %) stays
         { ParamIndex::SpeakerMix, "1e999", 1.0f, 0.0f },
     };
     for (const auto& c : cases)
