@@ -2,6 +2,7 @@
 
 #include "processor/KlangmorAudioProcessor.h"
 #include "processor/ModuleRouting.h"
+#include "processor/ProcessorTestUtils.h"
 
 #include <algorithm>
 #include <atomic>
@@ -35,6 +36,43 @@ TEST (ModuleRouting, PacksWholeOrdersAndRefusesBrokenOnes)
     }
     EXPECT_EQ (orders[2].slotOf (4), 2);
     EXPECT_EQ (orders[2].slotOf (7), -1);
+}
+
+// A hard clip after a low-pass is not a low-pass after a hard clip: swapping the two modules must
+// change what comes out, and put back the first order's sound when swapped back.
+using namespace testutil;
+
+TEST (ModuleRouting, TheOrderDecidesTheSound)
+{
+    auto p = makePrepared (48000.0, 256);
+    isolateChain (*p);
+    setParamText (*p, ParamIndex::DriveType, "Soft Drive");
+    setParam (*p, ParamIndex::DriveEnable, 1.0f);
+    setParam (*p, ParamIndex::DriveParameter1, 1.0f);
+    setParamText (*p, ParamIndex::FilterType, "LowPass 4-pole");
+    setParam (*p, ParamIndex::FilterEnable, 1.0f);
+    setParam (*p, ParamIndex::FilterCutoff, 0.4f);
+    const auto input = sine (2, 48000, 220.0, 48000.0, 0.9f);
+
+    const auto renderWith = [&] (const RoutingOrder& order) {
+        EXPECT_TRUE (p->routing.store (order));
+        p->reset();
+        return render (*p, input, 256);
+    };
+    const RoutingOrder driveFirst { { 0, 1, 2, 4, 3, 5 }, 0 };
+    const RoutingOrder filterFirst { { 0, 1, 4, 2, 3, 5 }, 0 };
+    const auto a = renderWith (driveFirst);
+    const auto b = renderWith (filterFirst);
+    const auto again = renderWith (driveFirst);
+
+    double difference = 0.0, repeat = 0.0;
+    for (int i = 24000; i < 48000; ++i)
+    {
+        difference = std::max (difference, (double) std::abs (a.getSample (0, i) - b.getSample (0, i)));
+        repeat = std::max (repeat, (double) std::abs (a.getSample (0, i) - again.getSample (0, i)));
+    }
+    EXPECT_GT (difference, 0.01);
+    EXPECT_LT (repeat, 1e-6);
 }
 
 // The message thread reorders while the audio thread processes: every block sees one whole

@@ -1,0 +1,209 @@
+#include "GuiTestSupport.h"
+
+#include "editor/routing/RoutingWindow.h"
+#include "processor/KlangmorAudioProcessor.h"
+#include "toolkit/TorvoLookAndFeel.h"
+
+namespace
+{
+juce::RangedAudioParameter* named (juce::AudioProcessor& processor, const juce::String& name)
+{
+    for (auto* parameter : processor.getParameters())
+        if (parameter->getName (128) == name)
+            return dynamic_cast<juce::RangedAudioParameter*> (parameter);
+    return nullptr;
+}
+
+// Mouse events handed to a tile's own handlers: a press at its centre, drags that put its left
+// edge where the test says, and the release there.
+struct TileHand
+{
+    explicit TileHand (juce::Component& t) : tile (t), down (t.getLocalBounds().getCentre().toFloat()) {}
+
+    juce::MouseEvent at (juce::Point<float> local, juce::ModifierKeys mods, bool dragged) const
+    {
+        juce::ModifierKeys::currentModifiers = mods;
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), local, mods, 1.0f, 0.0f, 0.0f, 0.0f,
+                                 0.0f, &tile, &tile, now, down, now, 1, dragged);
+    }
+
+    void press (juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier) { tile.mouseDown (at (down, mods, false)); }
+
+    // Drags in steps until the tile's left edge is at x; the held tile's timer runs in between.
+    void dragLeftEdgeTo (int x)
+    {
+        for (int step = 0; step < 8 && tile.getX() != x; ++step)
+        {
+            const auto offset = juce::Point<float> ((float) (x - tile.getX()), 0.0f);
+            tile.mouseDrag (at (down + offset, juce::ModifierKeys::leftButtonModifier, true));
+            guitest::pumpMessages (40);
+        }
+    }
+
+    void release()
+    {
+        tile.mouseUp (at (down, {}, true));
+        juce::ModifierKeys::currentModifiers = {};
+        guitest::pumpMessages (20);
+    }
+
+    juce::Component& tile;
+    juce::Point<float> down;
+};
+
+struct RoutingFixture
+{
+    RoutingFixture()
+    {
+        window.setLookAndFeel (&lookAndFeel);
+        window.setBounds (49, 56, 780, 253);
+        window.showAnimated();
+    }
+    ~RoutingFixture() { window.setLookAndFeel (nullptr); }
+
+    std::array<int, 6> order() const { return processor.routing.load().order; }
+
+    KlangmorAudioProcessor processor;
+    torvo::TorvoLookAndFeel lookAndFeel;
+    RoutingWindow window { processor };
+};
+} // namespace
+
+TEST (RoutingWindow, DraggingReordersWithTheAsymmetricBoundaries)
+{
+    RoutingFixture f;
+    auto& drive = f.window.getModule (2);
+    ASSERT_EQ (drive.slot, 2);
+
+    TileHand hand (drive);
+    hand.press();
+    hand.dragLeftEdgeTo (455);
+    EXPECT_EQ (f.order(), (std::array<int, 6> { 0, 1, 2, 3, 4, 5 })) << "nothing is written before the release";
+    hand.release();
+    EXPECT_EQ (drive.slot, 3);
+    EXPECT_EQ (f.window.getModule (3).slot, 2);
+    EXPECT_EQ (f.order(), (std::array<int, 6> { 0, 1, 3, 2, 4, 5 }));
+
+    // From slot 3 (x = 390): left needs more than 85 px, right at least 175 px.
+    struct Case { int dx; int slot; };
+    for (const auto& c : { Case { -85, 3 }, Case { -86, 2 }, Case { 174, 3 }, Case { 175, 4 }, Case { 130, 3 } })
+    {
+        f.processor.routing.store ({ { 0, 1, 3, 2, 4, 5 }, 0 });
+        f.window.syncModuleOrder();
+        ASSERT_EQ (drive.slot, 3);
+        TileHand again (drive);
+        again.press();
+        again.dragLeftEdgeTo (390 + c.dx);
+        again.release();
+        EXPECT_EQ (drive.slot, c.slot) << c.dx;
+        EXPECT_EQ (f.processor.routing.load().slotOf (2), c.slot) << c.dx;
+        EXPECT_TRUE (f.processor.routing.load().isValid());
+    }
+}
+
+TEST (RoutingWindow, InputTileAndItsPadlock)
+{
+    RoutingFixture f;
+    auto& input = f.window.getInputTile();
+
+    // Open padlock: the INPUT tile can be dragged; dropped at x = 300 it takes slot 2.
+    f.window.getInputLockButton().setToggleState (true, juce::sendNotificationSync);
+    ASSERT_TRUE (input.draggable);
+    EXPECT_TRUE (f.processor.inputLocked.load());
+    TileHand hand (input);
+    hand.press();
+    const auto offset = juce::Point<float> ((float) (300 - input.getX()), 0.0f);
+    input.mouseDrag (hand.at (hand.down + offset, juce::ModifierKeys::leftButtonModifier, true));
+    hand.release();
+    EXPECT_EQ (input.slot, 2);
+    EXPECT_EQ (f.processor.routing.getInput(), 2);
+    EXPECT_TRUE (guitest::pumpUntil ([&] { return input.getX() == 292; }, 1000));
+
+    // Open: reordering carries INPUT along with its module.
+    f.processor.routing.store ({ { 2, 0, 1, 3, 4, 5 }, 2 });
+    f.window.syncModuleOrder();
+    EXPECT_EQ (f.processor.routing.getInput(), 2);
+
+    // Closed: INPUT stays where it is and the module now in its slot becomes the input.
+    f.window.getInputLockButton().setToggleState (false, juce::sendNotificationSync);
+    EXPECT_FALSE (input.draggable);
+    EXPECT_FALSE (f.processor.inputLocked.load());
+    f.window.syncInputPosition();
+    guitest::pumpMessages (300);
+    const auto inputSlot = SmallerModule::slotFor (input.getX());
+    auto& moving = f.window.getModule (f.processor.routing.load().order[(size_t) inputSlot]);
+    TileHand hand2 (moving);
+    hand2.press();
+    hand2.dragLeftEdgeTo (moving.getX() + 200);
+    hand2.release();
+    const auto now = f.processor.routing.load();
+    EXPECT_EQ (now.input, now.order[(size_t) inputSlot]);
+}
+
+TEST (RoutingWindow, CtrlClickTogglesAModuleInOneGesture)
+{
+    RoutingFixture f;
+    auto* noise = named (f.processor, "Noise Enable");
+    noise->setValueNotifyingHost (1.0f);
+    f.window.syncModuleStates();
+
+    struct Log : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float v) override { events.add ("set " + juce::String (v)); }
+        void parameterGestureChanged (int, bool starting) override { events.add (starting ? "begin" : "end"); }
+        juce::StringArray events;
+    } log;
+    noise->addListener (&log);
+
+    TileHand hand (f.window.getModule (5));
+    hand.press (juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier));
+    hand.release();
+    noise->removeListener (&log);
+
+    EXPECT_EQ (log.events, juce::StringArray ({ "begin", "set 0", "end" }));
+    EXPECT_FLOAT_EQ (noise->getValue(), 0.0f);
+    EXPECT_EQ (f.order(), (std::array<int, 6> { 0, 1, 2, 3, 4, 5 }));
+    EXPECT_EQ (f.window.getStripSnapshot().getWidth(), 264);
+    EXPECT_EQ (f.window.getStripSnapshot().getHeight(), 74);
+
+    // With the microphone module off its EQ tile shows off, whatever its own switch says.
+    named (f.processor, "Mic Enable")->setValueNotifyingHost (0.0f);
+    named (f.processor, "MicEQ Enable")->setValueNotifyingHost (1.0f);
+    f.window.syncModuleStates();
+    EXPECT_FALSE (f.window.getEqTile (false).enabled);
+}
+
+TEST (RoutingWindow, OrdersFromOutsideThatAreNotPermutationsShowTheDefault)
+{
+    KlangmorAudioProcessor processor;
+    ASSERT_TRUE (processor.routing.store ({ { 5, 4, 3, 2, 1, 0 }, 3 }));
+    const juce::String tag = "Klangmor_SETTINGS";
+    for (const juce::String& modules : { "Module0=\"9\" Module1=\"1\" Module2=\"2\" Module3=\"3\" Module4=\"4\" Module5=\"5\"",
+                                         "Module0=\"1\" Module1=\"1\" Module2=\"2\" Module3=\"3\" Module4=\"4\" Module5=\"5\"" })
+    {
+        processor.applyStateText ("<" + tag + " " + modules + " InputIndex=\"2\"/>");
+        RoutingWindow window (processor);
+        window.setBounds (49, 56, 780, 253);
+        window.syncModuleOrder();
+        EXPECT_EQ (window.getSlotToModule(), (std::array<int, 6> { 0, 1, 2, 3, 4, 5 })) << modules;
+        EXPECT_TRUE (processor.routing.load().isValid());
+    }
+}
+
+TEST (RoutingWindow, SnapshotMidDrag)
+{
+    GUITEST_REQUIRE_DISPLAY();
+    RoutingFixture f;
+    juce::LookAndFeel::setDefaultLookAndFeel (&f.lookAndFeel);
+    named (f.processor, "Compressor Enable")->setValueNotifyingHost (0.0f);
+    f.window.syncModuleStates();
+    TileHand hand (f.window.getModule (4));
+    hand.press();
+    hand.dragLeftEdgeTo (300);
+    const auto image = guitest::snapshotOver (f.window, juce::Colour (0xff242626));
+    guitest::savePng (image, "routing-window-mid-drag");
+    hand.release();
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    EXPECT_EQ (f.processor.routing.load().slotOf (4), 2);
+}
