@@ -14,7 +14,6 @@ constexpr LockMenuIds knobMenuIds { TorvoKnob::lockId, TorvoKnob::unlockId, Torv
 constexpr int hiResImageScale = 2;
 constexpr int accessibleTitleLength = 50;
 constexpr int bubbleTextLength = 4;
-constexpr int editTextLength = 12;
 constexpr double unboundInterval = 0.001;
 constexpr double unboundValue = 0.5;
 

@@ -63,6 +63,9 @@ public:
     void visibilityChanged() override;
     void lookAndFeelChanged() override;
 
+    // The longest text the edit bubble shows of its parameter.
+    static constexpr int editTextLength = 12;
+
     // Menu ids; the window's lock handling relies on them.
     enum MenuId
     {

@@ -11,7 +11,6 @@ constexpr float cornerRadius = 7.0f;
 constexpr int editBubbleHeight = 28;
 constexpr int editMinimumWidth = 50;
 constexpr int bubbleGapBelowKnob = 5;
-constexpr int editTextLength = 12;
 constexpr int escapeHideMs = 250;
 constexpr int focusLostHideMs = 500;
 constexpr float editFontHeight = 14.0f;
