@@ -1,5 +1,6 @@
 #include "GuiTestSupport.h"
 
+#include "processor/KlangmorAudioProcessor.h"
 #include "toolkit/TorvoLookAndFeel.h"
 
 using torvo::TorvoLookAndFeel;
@@ -328,4 +329,25 @@ TEST (LookAndFeelDrawing, CornerGripAndTooltipPicture)
     EXPECT_TRUE (guitest::pixelIs (tooltip, 3, bounds.getHeight() / 2, juce::Colour (0xffd2d2d2), 0));
     EXPECT_LT (darkestLevel (tooltip, tooltip.getBounds().reduced (4)), 80);
     guitest::savePng (tooltip, "tooltip");
+}
+
+TEST (LookAndFeelOwnership, EachProcessorOwnsOneForItsWholeLife)
+{
+    auto first = std::make_unique<KlangmorAudioProcessor>();
+    auto second = std::make_unique<KlangmorAudioProcessor>();
+    ASSERT_NE (first->lookAndFeel, nullptr);
+    ASSERT_NE (second->lookAndFeel, nullptr);
+    EXPECT_NE (first->lookAndFeel.get(), second->lookAndFeel.get());
+
+    // An editor's components come and go; the look-and-feel stays with its processor.
+    {
+        juce::Component editorStandIn;
+        editorStandIn.setLookAndFeel (first->lookAndFeel.get());
+        EXPECT_EQ (&editorStandIn.getLookAndFeel(), first->lookAndFeel.get());
+        editorStandIn.setLookAndFeel (nullptr);
+    }
+    first.reset();
+    // The shared faces outlive the instance that first asked for them.
+    EXPECT_EQ (second->lookAndFeel->getTypefaceForFont (juce::Font (12.0f, juce::Font::bold)),
+               TorvoLookAndFeel::getBoldTypeface());
 }
