@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "RecordingSystemActions.h"
 #include "processor/GlobalSettings.h"
 #include "toolkit/widgets/ComboboxSubmenu.h"
 
@@ -199,6 +200,30 @@ TEST_F (PresetFolder, APathOutsideTheTreeIsShownButNotCurrent)
     EXPECT_EQ (box.getShownText(), "Snapshot 3");
     EXPECT_EQ (box.getCurrentId(), 1);
     outside.deleteFile();
+}
+
+TEST_F (PresetFolder, TheFolderEntryShowsThePresetsFolderAndChangesNothing)
+{
+    add ("a.hvp");
+    guitest::RecordingSystemActions system;
+    ComboboxSubmenu box;
+    Counter counter;
+    box.addChangeListener (&counter);
+    box.setCurrentFile (path ("a.hvp"), false, true);
+
+    box.selectItem (ComboboxSubmenu::openFolderId);
+    box.setCurrentId (ComboboxSubmenu::openFolderId - 1); // the step after the highest id
+    box.selectNext();
+    box.dispatchPendingMessages();
+    ASSERT_EQ (system.calls.size(), 2u);
+    for (const auto& call : system.calls)
+    {
+        EXPECT_EQ (call.kind, "revealToUser");
+        EXPECT_EQ (call.text, root.getFullPathName());
+    }
+    EXPECT_EQ (counter.changes, 0);
+    EXPECT_EQ (box.getShownText(), "a");
+    box.removeChangeListener (&counter);
 }
 
 TEST_F (PresetFolder, AnEmptyFolderGivesOnlyTheFolderEntry)

@@ -1,5 +1,7 @@
 #include "toolkit/widgets/ComboboxSubmenu.h"
 
+#include "toolkit/platform/SystemActions.h"
+
 namespace torvo
 {
 namespace
@@ -113,7 +115,7 @@ juce::String ComboboxSubmenu::getCurrentFile() const
 
 void ComboboxSubmenu::showPresetsFolder()
 {
-    getPresetsFolder().revealToUser();
+    SystemActions::get().revealToUser (getPresetsFolder());
 }
 
 void ComboboxSubmenu::selectItem (int id)
