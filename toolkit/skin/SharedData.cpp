@@ -80,26 +80,33 @@ juce::Image SharedData::applyBrightnessContrast (const juce::Image& image, float
     for (int y = 0; y < pixels.height; ++y)
     {
         auto* row = pixels.getLinePointer (y);
-        for (int x = 0; x < pixels.width; ++x)
+        if (format == juce::Image::RGB)
         {
-            auto* p = row + x * pixels.pixelStride;
-            if (format == juce::Image::RGB)
+            for (int x = 0; x < pixels.width; ++x)
             {
-                auto& rgb = *reinterpret_cast<juce::PixelRGB*> (p);
+                auto& rgb = *reinterpret_cast<juce::PixelRGB*> (row + x * pixels.pixelStride);
                 rgb.setARGB (255, table[rgb.getRed()], table[rgb.getGreen()], table[rgb.getBlue()]);
             }
-            else if (format == juce::Image::ARGB)
+        }
+        else if (format == juce::Image::ARGB)
+        {
+            for (int x = 0; x < pixels.width; ++x)
             {
-                auto& argb = *reinterpret_cast<juce::PixelARGB*> (p);
+                auto& argb = *reinterpret_cast<juce::PixelARGB*> (row + x * pixels.pixelStride);
                 const auto alpha = argb.getAlpha();
                 if (alpha == 0)
                     continue;   // fully transparent stays transparent whatever the formula says
+                if (alpha == 255)
+                {
+                    argb.setARGB (255, table[argb.getRed()], table[argb.getGreen()], table[argb.getBlue()]);
+                    continue;
+                }
                 argb.unpremultiply();
                 argb.setARGB (alpha, table[argb.getRed()], table[argb.getGreen()], table[argb.getBlue()]);
                 argb.premultiply();
             }
-            // A single-channel image is a mask: alpha only, nothing to adjust.
         }
+        // A single-channel image is a mask: alpha only, nothing to adjust.
     }
     return result;
 }
