@@ -88,6 +88,25 @@ void engravedLine (juce::Graphics& g, juce::Point<float> a, juce::Point<float> b
     g.drawLine ({ a + offset, b + offset }, 1.0f);
 }
 
+// A strip of loudspeaker grille: rows of small round holes, every other row shifted by half a
+// step, pressed into a recess.
+void grille (juce::Graphics& g, Rect area)
+{
+    recess (g, area, 4.0f, Colour (0xff1a1b1d));
+    constexpr float step = 4.0f, hole = 1.3f;
+    juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (area.reduced (2.0f).toNearestInt());
+    int row = 0;
+    for (float y = area.getY() + 3.0f; y < area.getBottom() - 1.0f; y += step * 0.866f, ++row)
+        for (float x = area.getX() + 3.0f + (row % 2 == 0 ? 0.0f : step * 0.5f); x < area.getRight() - 1.0f; x += step)
+        {
+            g.setColour (juce::Colours::white.withAlpha (0.05f));
+            g.fillEllipse (x - hole, y - hole + 0.5f, 2.0f * hole, 2.0f * hole);
+            g.setColour (Colour (0xff050506));
+            g.fillEllipse (x - hole, y - hole, 2.0f * hole, 2.0f * hole);
+        }
+}
+
 void screw (juce::Graphics& g, juce::Point<float> c)
 {
     const float r = 3.2f;
@@ -141,6 +160,12 @@ juce::Image paintBackground (int width, int height)
         g.drawLine (0.0f, 46.0f, canvas.getWidth(), 46.0f, 1.0f);
         g.setGradientFill ({ juce::Colours::black.withAlpha (0.45f), 0.0f, 46.5f, juce::Colours::transparentBlack, 0.0f, 52.0f, false });
         g.fillRect (Rect (0.0f, 46.5f, canvas.getWidth(), 5.5f));
+
+        // Between the preset bar and the right-hand buttons, a strip of speaker grille.
+        const auto presetBar = toRect (layout::headerPlace (layout::HeaderItem::presetBar));
+        const auto rightBar = toRect (layout::headerPlace (layout::HeaderItem::rightBar));
+        grille (g, Rect (presetBar.getRight() + 16.0f, presetBar.getY() + 2.0f,
+                         rightBar.getX() - presetBar.getRight() - 32.0f, presetBar.getHeight() - 4.0f));
 
         // Upper row: the microphone and loudspeaker sections and the output column, one panel
         // with engraved dividers midway between them.

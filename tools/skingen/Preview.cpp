@@ -17,7 +17,7 @@ juce::Image previewSheet (const juce::File& folder)
 {
     // Knob frames at six positions, then every small picture at twice its size on the panel colour,
     // then the vector icons in light grey: what a designer would pin on the wall.
-    juce::Image sheet (juce::Image::RGB, 1400, 900, true, juce::SoftwareImageType());
+    juce::Image sheet (juce::Image::RGB, 1400, 1000, true, juce::SoftwareImageType());
     juce::Graphics g (sheet);
     g.fillAll (juce::Colour (0xff232527));
 
@@ -35,16 +35,19 @@ juce::Image previewSheet (const juce::File& folder)
 
     x = 10;
     y = 150;
+    int rowHeight = 0;
     auto place = [&] (const juce::Image& image, float scale)
     {
         const int w = juce::roundToInt ((float) image.getWidth() * scale), h = juce::roundToInt ((float) image.getHeight() * scale);
         if (x + w > sheet.getWidth() - 10)
         {
             x = 10;
-            y += 110;
+            y += rowHeight + 14;
+            rowHeight = 0;
         }
         g.drawImage (image, x, y, w, h, 0, 0, image.getWidth(), image.getHeight());
         x += w + 14;
+        rowHeight = juce::jmax (rowHeight, h);
     };
     for (const auto& a : klangmor::skin::storeImages)
         if (a.width <= 100 && a.height < 200)
@@ -55,10 +58,10 @@ juce::Image previewSheet (const juce::File& folder)
         place (load (folder, a.file), a.width > 50 ? 1.0f : 2.0f);
 
     x = 10;
-    y += 120;
+    y += rowHeight + 20;
     for (const auto& icon : klangmor::skin::vectorIcons)
     {
-        const juce::Rectangle<float> area ((float) x, (float) y, 64.0f, 64.0f);
+        const juce::Rectangle<float> area ((float) x, (float) y, 72.0f, 72.0f);
         for (const auto& layer : vectorIcon (icon.file))
         {
             const auto fill = layer.fill == juce::Colours::black ? juce::Colour (0xffd2d2d2) : layer.fill;
@@ -69,7 +72,7 @@ juce::Image previewSheet (const juce::File& folder)
         x += 80;
     }
     const auto none = load (folder, "skin_no_picture.png");
-    g.drawImage (none, 10, y + 90, 375, 170, 0, 0, none.getWidth(), none.getHeight());
+    g.drawImage (none, 10, y + 90, 250, 113, 0, 0, none.getWidth(), none.getHeight());
     return sheet;
 }
 } // namespace klangmor::skingen
