@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -239,3 +241,48 @@ TEST (EveryBuildsEditor, LooksTheSameOnScreen)
             << formatName (format) << " shows " << difference.differingPixels << " pixels unlike the VST3's";
     }
 }
+
+//==============================================================================
+// Xlib has one error handler per process, and it is the host's: a plug-in that took it over would
+// swallow the host's errors, and once unloaded leave the host's next X error jumping into a module
+// that is gone.
+namespace
+{
+    int hostErrors = 0;
+    int countHostError (Display*, XErrorEvent*) { ++hostErrors; return 0; }
+
+    void causeAnXError()
+    {
+        if (auto* display = XOpenDisplay (nullptr))
+        {
+            XWindowAttributes attributes {};
+            XGetWindowAttributes (display, (Window) 0x7fffff1, &attributes); // no such window
+            XSync (display, False);
+            XCloseDisplay (display);
+        }
+    }
+
+    class ModuleUnloading : public EditorHosting {};
+}
+
+TEST_P (ModuleUnloading, GivesTheHostItsXErrorHandlerBack)
+{
+    // Hosts install their handler at start-up, before they load any plug-in.
+    session.reset();
+    const auto previous = XSetErrorHandler (countHostError);
+    session = loadEditorSession (GetParam());
+
+    ASSERT_TRUE (session->open()) << session->error();
+    session->pump (300);
+    session->close();
+    session.reset();
+
+    hostErrors = 0;
+    causeAnXError();
+    EXPECT_EQ (hostErrors, 1) << "the host's handler did not see its own error";
+    XSetErrorHandler (previous);
+}
+
+// Only the CLAP module really leaves memory: the VST3 and VST2 modules carry unique C++ library
+// symbols, which keep them mapped after dlclose.
+INSTANTIATE_TEST_SUITE_P (UnloadingHosts, ModuleUnloading, ::testing::Values (Format::clap), buildName);

@@ -105,7 +105,6 @@ namespace
                 return false;
             }
 
-            host::installQuietXErrorHandler();
             followEditor();
             return true;
         }
@@ -175,7 +174,6 @@ namespace
                 return false;
             }
 
-            host::installQuietXErrorHandler();
             return true;
         }
 

@@ -1,5 +1,7 @@
 #include "VirtualDisplay.h"
 
+#include "X11Screen.h"
+
 #include <X11/Xlib.h>
 
 #include <chrono>
@@ -136,6 +138,9 @@ void GuiTestEnvironment::SetUp()
     }
 
     display = std::make_unique<VirtualDisplay>();
+
+    // A host's own handler, installed at start-up as hosts do, before any plug-in is loaded.
+    host::installQuietXErrorHandler();
 }
 
 void GuiTestEnvironment::TearDown()

@@ -5,6 +5,7 @@
 #include "HostedEditor.h"
 #include "PluginHost.h"
 #include "TestSignals.h"
+#include "X11Screen.h"
 
 #include <iostream>
 
@@ -323,6 +324,8 @@ int main (int argc, char** argv)
     if (! parse (argc, argv, options))
         return 1;
 
+    // A host's own X error handler from the start: a bare X server has no window manager's atoms.
+    klangmor::host::installQuietXErrorHandler();
     klangmor::host::HostSession session;
     return run (options);
 }

@@ -67,7 +67,6 @@ X11HostWindow::X11HostWindow (int width, int height)
     if (name == nullptr || *name == 0)
         return;
 
-    installQuietXErrorHandler();
     display = XOpenDisplay (name);
 
     if (display == nullptr)

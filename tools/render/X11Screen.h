@@ -10,7 +10,8 @@ namespace klangmor::host
 // X errors are reported to a process-wide handler, and Xlib's default one ends the process. A bare
 // X server without a window manager lacks atoms and properties that toolkits ask for, and a plug-in
 // module that installed its own handler may be unloaded while the handler stays registered; this
-// installs one that counts the error and carries on. Call it after loading or unloading a plug-in.
+// installs one that counts the error and carries on. A host calls it at start-up, and again after
+// a plug-in's windows have opened, since the plug-in's toolkit installs its own then.
 // Threads: any; the handler itself only touches an atomic.
 void installQuietXErrorHandler();
 int quietXErrorCount();
