@@ -16,7 +16,8 @@ class RecordingSystemActions : public torvo::SystemActions
 public:
     struct Call
     {
-        juce::String kind;      // "openUrl", "revealToUser", "moveToTrash", "chooseFile", "messageBox", "okCancelBox"
+        juce::String kind;      // "openUrl", "revealToUser", "moveToTrash", "chooseFile", "dismissFileChooser",
+                                // "messageBox", "okCancelBox"
         juce::String text;      // the address, the path, the chooser's title or the box's title
         juce::String detail;    // the box's message, the chooser's patterns
     };
@@ -48,6 +49,12 @@ public:
         calls.push_back ({ "chooseFile", request.title, request.filePatterns });
         lastChooserRequest = request;
         pendingChooser = std::move (onResult);
+    }
+
+    void dismissFileChooser() override
+    {
+        calls.push_back ({ "dismissFileChooser", {}, {} });
+        pendingChooser = nullptr;
     }
 
     void showMessageBoxAsync (const juce::String& title, const juce::String& message) override

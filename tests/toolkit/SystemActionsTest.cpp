@@ -26,6 +26,10 @@ TEST (SystemActions, TheRecordingStandInTakesThePlaceOfTheRealOne)
         EXPECT_EQ (chosen, juce::File ("/tmp/b.hvp"));
         EXPECT_FALSE (fake.answerChooser ({}));
         EXPECT_EQ (fake.lastChooserRequest.filePatterns, "*.hvp");
+        actions.chooseFileAsync ({}, [&] (const juce::File&) { chooserAnswered = false; });
+        actions.dismissFileChooser();
+        EXPECT_FALSE (fake.answerChooser ({}));
+        EXPECT_TRUE (chooserAnswered);
 
         int okResult = -1;
         actions.showOkCancelBoxAsync ("Delete", "Delete preset Bright?", [&] (int r) { okResult = r; });
@@ -37,7 +41,8 @@ TEST (SystemActions, TheRecordingStandInTakesThePlaceOfTheRealOne)
         EXPECT_TRUE (actions.moveToTrash (scratch));
         EXPECT_FALSE (scratch.exists());
 
-        const juce::StringArray kinds { "openUrl", "revealToUser", "messageBox", "chooseFile", "okCancelBox", "moveToTrash" };
+        const juce::StringArray kinds { "openUrl", "revealToUser", "messageBox", "chooseFile", "chooseFile",
+                                        "dismissFileChooser", "okCancelBox", "moveToTrash" };
         ASSERT_EQ (fake.calls.size(), (size_t) kinds.size());
         for (int i = 0; i < kinds.size(); ++i)
             EXPECT_EQ (fake.calls[(size_t) i].kind, kinds[i]);

@@ -45,11 +45,25 @@ void JuceSystemActions::chooseFileAsync (const FileChooserRequest& request,
                                          std::function<void (const juce::File&)> onResult)
 {
     chooser = std::make_unique<juce::FileChooser> (request.title, request.initialFileOrDirectory, request.filePatterns);
-    chooser->launchAsync (request.flags, [callback = std::move (onResult)] (const juce::FileChooser& fc)
+    auto* launched = chooser.get();
+    launched->launchAsync (request.flags, [this, launched, callback = std::move (onResult)] (const juce::FileChooser& fc)
     {
         if (callback)
             callback (fc.getResult());
+
+        // Not inside its own callback: the chooser goes on the next message. This object lives
+        // for the whole process, so the pointer is safe.
+        juce::MessageManager::callAsync ([this, launched]
+        {
+            if (chooser.get() == launched)
+                chooser.reset();
+        });
     });
+}
+
+void JuceSystemActions::dismissFileChooser()
+{
+    chooser.reset();
 }
 
 void JuceSystemActions::showMessageBoxAsync (const juce::String& title, const juce::String& message)

@@ -34,6 +34,9 @@ public:
     // File when the user cancelled.
     virtual void chooseFileAsync (const FileChooserRequest& request, std::function<void (const juce::File&)> onResult) = 0;
 
+    // Closes an open chooser without a result; a window that opened one calls it as it closes.
+    virtual void dismissFileChooser() = 0;
+
     // A message box with one OK button and no icon.
     virtual void showMessageBoxAsync (const juce::String& title, const juce::String& message) = 0;
 
@@ -58,12 +61,14 @@ public:
     void revealToUser (const juce::File& fileOrFolder) override;
     bool moveToTrash (const juce::File& file) override;
     void chooseFileAsync (const FileChooserRequest& request, std::function<void (const juce::File&)> onResult) override;
+    void dismissFileChooser() override;
     void showMessageBoxAsync (const juce::String& title, const juce::String& message) override;
     void showOkCancelBoxAsync (const juce::String& title, const juce::String& message,
                                std::function<void (int)> onResult) override;
 
 private:
-    // The open chooser lives until the next one replaces it, as JUCE's asynchronous chooser needs.
+    // JUCE's asynchronous chooser must outlive its dialog; it is released once its result has
+    // been delivered, so none is left for the process's exit.
     std::unique_ptr<juce::FileChooser> chooser;
 };
 
