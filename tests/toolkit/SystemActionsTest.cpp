@@ -1,3 +1,4 @@
+#include "GuiTestSupport.h"
 #include "RecordingSystemActions.h"
 
 #include <gtest/gtest.h>
@@ -59,4 +60,26 @@ TEST (SystemActions, OnlyWebLinksReachTheBrowser)
     for (const auto* address : { "file:///etc/passwd", "javascript:alert(1)", "ftp://example.org/x", "/usr/bin/xterm",
                                  "smb://host/share" })
         EXPECT_FALSE (real.openUrl (juce::URL (address))) << address;
+}
+
+TEST (SystemActions, RealChooserOpensAndClosesWithItsWindow)
+{
+    GUITEST_REQUIRE_DISPLAY();
+    torvo::JuceSystemActions real;
+    const auto folder = juce::File::createTempFile ("chooser");
+    folder.createDirectory();
+
+    auto& desktop = juce::Desktop::getInstance();
+    const int before = desktop.getNumComponents();
+    int results = 0;
+    real.chooseFileAsync ({ "Save preset", folder.getChildFile ("New.hvp"), "*.hvp",
+                            juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles },
+                          [&] (const juce::File& chosen) { ++results; EXPECT_EQ (chosen, juce::File()); });
+    ASSERT_TRUE (guitest::pumpUntil ([&] { return desktop.getNumComponents() > before; }));
+
+    // The window that opened it closes: the dialog goes with it and nothing is chosen.
+    real.dismissFileChooser();
+    EXPECT_TRUE (guitest::pumpUntil ([&] { return desktop.getNumComponents() == before; }));
+    EXPECT_LE (results, 1);
+    folder.deleteRecursively();
 }
