@@ -24,8 +24,8 @@ clap_id parameterIdFor (const juce::String& processorParameterId);
 // juce::AudioProcessor interface so it follows the processor as it grows.
 //
 // Threads (as CLAP defines them): construction, init, destroy, activate, deactivate, the
-// parameter-info and text calls, state, latency, tail, on_main_thread and on_timer on the host's
-// main thread, which is JUCE's message thread inside this module; start/stop_processing, process
+// parameter-info and text calls, state, latency, tail, the gui calls, on_main_thread and on_timer
+// on the host's main thread, which is JUCE's message thread inside this module; start/stop_processing, process
 // and reset on the audio thread; params.flush on the audio thread while active, else on the main
 // thread. Processor listener callbacks arrive on whichever thread changed the processor and only
 // touch atomics.
