@@ -398,3 +398,56 @@ TEST (OptionsMenuClipboard, PasteGoesThroughTheChecksOfARestoredState)
     EXPECT_EQ (f.processor.presetName, "/mine.hvp");
     EXPECT_EQ (f.processor.snapshots.size(), 10);
 }
+
+//==============================================================================
+// The menu as a user sees it: opened in a real window, drawn by the look-and-feel, with the
+// Global Settings submenu opened by hovering its row.
+TEST (OptionsMenuOnScreen, OpensWithTheGearAndItsSubmenu)
+{
+    GUITEST_REQUIRE_DISPLAY();
+    MenuFixture f;
+    struct Root : juce::Component
+    {
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff2a2c2e)); }
+    } root;
+    root.setLookAndFeel (f.processor.lookAndFeel.get());
+    root.setSize (760, 460);
+    juce::TextButton anchor ("Options");
+    anchor.setBounds (500, 10, 90, 24);
+    root.addAndMakeVisible (anchor);
+    guitest::TestWindow window (root);
+    window.focus();
+
+    f.options.build (f.menu, root.findColour (juce::Label::textColourId));
+    f.menu.setLookAndFeel (f.processor.lookAndFeel.get());
+    f.menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&anchor));
+    auto menuWindow = [&root, &anchor] () -> juce::Component* {
+        for (int i = root.getNumChildComponents(); --i >= 0;)
+            if (auto* c = root.getChildComponent (i); c != &anchor && c->isVisible())
+                return c;
+        return nullptr;
+    };
+    ASSERT_TRUE (guitest::pumpUntil ([&] { return menuWindow() != nullptr; }));
+    auto* top = menuWindow();
+    guitest::pumpMessages (60);
+    const auto bounds = top->getBoundsInParent();
+    EXPECT_TRUE (root.getLocalBounds().contains (bounds));
+
+    // The first row is Global Settings; hovering it opens its submenu beside the menu.
+    auto* firstRow = top->getChildComponent (0);
+    ASSERT_NE (firstRow, nullptr);
+    window.moveTo (bounds.getPosition() + firstRow->getBounds().getCentre());
+    EXPECT_TRUE (guitest::pumpUntil ([&] { return root.getNumChildComponents() >= 3; }));
+    guitest::pumpMessages (100);
+
+    const auto image = guitest::snapshot (root);
+    guitest::savePng (image, "options-menu");
+    // The gear is drawn in the label colour at the left of the first row.
+    const auto iconArea = firstRow->getBounds().withWidth (firstRow->getHeight() + 8) + bounds.getPosition();
+    EXPECT_GT (guitest::countPixels (image, iconArea, [] (juce::Colour p) { return p.getBrightness() < 0.3f; }), 10);
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    guitest::pumpMessages (20);
+    f.menu.setLookAndFeel (nullptr);
+    root.setLookAndFeel (nullptr);
+}
