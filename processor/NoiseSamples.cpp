@@ -32,7 +32,9 @@ NoiseSampleList buildNoiseSampleList (const juce::File& samplesFolder, bool fixC
                 break;
 
             const auto file = entry.getFile();
-            if (file.hasFileExtension ("wav"))
+            // Every format a drop accepts and the player reads; a dropped FLAC that the list
+            // missed would leave "Noise Type" on the wrong sample.
+            if (file.hasFileExtension ("wav;flac;aif;aiff"))
                 found.push_back (file);
         }
     }

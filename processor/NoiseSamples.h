@@ -28,7 +28,7 @@ struct NoiseSampleList
     int count() const noexcept { return samples.size(); }
 };
 
-// Scans the folder (sub-folders at any depth, "User" included) for WAV files whatever the case of
+// Scans the folder (sub-folders at any depth, "User" included) for WAV, FLAC and AIFF files whatever the case of
 // their extension, sorted naturally by file name. With fixChoiceCount the choice count becomes
 // the number found plus 20, otherwise the given choiceCount is kept (a parameter's range is
 // fixed once it exists). Message thread: it walks the file system.

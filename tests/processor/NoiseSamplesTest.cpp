@@ -32,7 +32,7 @@ juce::StringArray namesOf (const NoiseSampleList& list)
 }
 } // namespace
 
-TEST (NoiseSampleList, FilesSortNaturallyByNameWithTheirFoldersAsCategories)
+TEST (NoiseSampleList, AudioFilesSortNaturallyByNameWithTheirFoldersAsCategories)
 {
     TempFolder t;
     t.touch ("b10.wav");
@@ -42,14 +42,16 @@ TEST (NoiseSampleList, FilesSortNaturallyByNameWithTheirFoldersAsCategories)
     t.touch ("User/deep/d.Wav");
     t.touch ("notes.txt");
     t.touch ("loop.aiff");
+    t.touch ("hum.FLAC");
+    t.touch ("tone.aif");
     t.touch ("wav");
 
     const auto list = buildNoiseSampleList (t.folder, true, 0);
 
-    EXPECT_EQ (namesOf (list).joinIntoString (","), "a,b2,b10,c,d");
+    EXPECT_EQ (namesOf (list).joinIntoString (","), "a,b2,b10,c,d,hum,loop,tone");
     EXPECT_EQ (list.categories.joinIntoString (","), ",deep,Sub,User");
 
-    ASSERT_EQ (list.count(), 5);
+    ASSERT_EQ (list.count(), 8);
     EXPECT_EQ (list.samples[0].category, "Sub");
     EXPECT_EQ (list.samples[1].category, "");
     EXPECT_EQ (list.samples[4].category, "deep");
@@ -57,11 +59,11 @@ TEST (NoiseSampleList, FilesSortNaturallyByNameWithTheirFoldersAsCategories)
     for (int i = 0; i < list.count(); ++i)
         EXPECT_EQ (list.samples[i].number, i + 1);
 
-    EXPECT_EQ (list.choiceCount, 25);
-    ASSERT_EQ (list.choices.size(), 25);
-    EXPECT_EQ (list.choices[4], "d");
-    EXPECT_EQ (list.choices[5], "none");
-    EXPECT_EQ (list.choices[24], "none");
+    EXPECT_EQ (list.choiceCount, 28);
+    ASSERT_EQ (list.choices.size(), 28);
+    EXPECT_EQ (list.choices[7], "tone");
+    EXPECT_EQ (list.choices[8], "none");
+    EXPECT_EQ (list.choices[27], "none");
 }
 
 TEST (NoiseSampleList, ChoiceCountIsFixedOnceAndOnlyPaddedLater)

@@ -301,6 +301,14 @@ void TorvoBox::setParameterLocked (bool shouldLock)
     visibilityChanged();
 }
 
+void TorvoBox::excludeFromLocks()
+{
+    hasParameter = false;
+    locked = false;
+    randomLocked = true;
+    lockIcon.setVisible (false);
+}
+
 const juce::PopupMenu& TorvoBox::buildPopupMenu()
 {
     menu.clear();

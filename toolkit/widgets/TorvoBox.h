@@ -38,6 +38,9 @@ public:
 
     void addListeners (juce::ComboBox::Listener* listener, juce::ActionListener* actionListener);
     void setParameterLocked (bool shouldLock);
+    // A second view of a parameter another box already locks (the model pictures): no lock menu,
+    // never locked itself, and left alone by the randomiser. Call after setup.
+    void excludeFromLocks();
 
     bool getHasParameter() const noexcept { return hasParameter; }
     bool isLocked() const noexcept { return locked; }

@@ -118,6 +118,13 @@ void TorvoButton::setParameterLocked (bool shouldLock)
     visibilityChanged();
 }
 
+void TorvoButton::makePermanentlyLocked()
+{
+    hasParameter = false;
+    locked = true;
+    lockIcon.setVisible (false);
+}
+
 juce::Image TorvoButton::getCurrentImage() const
 {
     return getToggleState() ? getDownImage() : getNormalImage();

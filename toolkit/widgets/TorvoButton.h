@@ -31,6 +31,9 @@ public:
     void addListeners (juce::Button::Listener* listener, juce::ActionListener* actionListener);
     void syncFromParameter();
     void setParameterLocked (bool shouldLock);
+    // A switch bound to a parameter that no lock menu may free (the header's Bypass): it offers no
+    // menu, shows no padlock, counts as locked and so is never randomised.
+    void makePermanentlyLocked();
 
     bool getHasParameter() const noexcept { return hasParameter; }
     bool isLocked() const noexcept { return locked; }
