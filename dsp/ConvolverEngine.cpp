@@ -1,5 +1,7 @@
 #include "dsp/ConvolverEngine.h"
 
+#include "dsp/PromptThreadStop.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -138,7 +140,7 @@ ConvolverEngine::~ConvolverEngine()
     abandonRequested.store (true);
     signalThreadShouldExit();
     notify();
-    stopThread (stopOnDestructionMs);
+    stopWokenThread (*this, stopOnDestructionMs);
 
     reader.reset();
     delete convolvers.exchange (nullptr);

@@ -1,5 +1,7 @@
 #include "dsp/PartitionedConvolver.h"
 
+#include "dsp/PromptThreadStop.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
@@ -389,7 +391,7 @@ ConvolverBackgroundThread::~ConvolverBackgroundThread()
 {
     signalThreadShouldExit();
     notify();
-    stopThread (1000);
+    stopWokenThread (*this, 1000);
 }
 
 void ConvolverBackgroundThread::run()

@@ -1,4 +1,5 @@
 #include "processor/KlangmorAudioProcessor.h"
+#include "processor/ParameterMapping.h"
 #include "processor/ParameterTexts.h"
 
 // The Compressor and Noise modules of the chain, with their parameter application and
@@ -6,7 +7,6 @@
 
 namespace
 {
-constexpr float noiseLevelScale = 1.5f;
 constexpr double attackScaleMs = 1000.0;
 constexpr double releaseScaleMs = 10000.0;
 constexpr float duckingScale = 8.0f;
@@ -26,7 +26,7 @@ void KlangmorAudioProcessor::applyCompressorParameters()
 {
     if (compressor == nullptr)
         return;
-    compressor->amount.setTargetValue (std::sqrt (floatParam (ParamIndex::CompressorAmount).getValue()));
+    compressor->amount.setTargetValue (mapCompressorAmount (floatParam (ParamIndex::CompressorAmount).getValue()));
     compressor->envelope.setTargetValue (floatParam (ParamIndex::CompressorEnvelope).getValue());
     const bool on = boolParam (ParamIndex::CompressorEnable).isOn();
     if (on != compressor->enabled)
@@ -112,7 +112,7 @@ void KlangmorAudioProcessor::applyNoiseParameters()
     }
 
     playback.setBalance (floatParam (ParamIndex::NoiseBalance).getValue());
-    noiseLevel.setTargetValue (juce::square (floatParam (ParamIndex::NoiseLevel).getValue()) * noiseLevelScale);
+    noiseLevel.setTargetValue (mapNoiseLevel (floatParam (ParamIndex::NoiseLevel).getValue()));
     applyNoiseSetup();
 
     if (noiseRampsSnapDue.exchange (false, std::memory_order_acquire))
@@ -124,7 +124,7 @@ void KlangmorAudioProcessor::prepareNoise()
     applyNoiseSetup();
     playback.prepare (sampleRate);
     noiseLevel.reset (sampleRate);
-    noiseLevel.setTargetValue (juce::square (floatParam (ParamIndex::NoiseLevel).getValue()) * noiseLevelScale);
+    noiseLevel.setTargetValue (mapNoiseLevel (floatParam (ParamIndex::NoiseLevel).getValue()));
     noiseLevel.snapToTarget();
     playback.setEnabled (boolParam (ParamIndex::NoiseEnable).isOn());
     playback.snapRamps();

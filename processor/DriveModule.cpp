@@ -1,4 +1,5 @@
 #include "processor/KlangmorAudioProcessor.h"
+#include "processor/ParameterMapping.h"
 
 // The drive module: one of 18 types plays on the chain buffer, chosen by "Drive Type" and
 // crossfaded by "Drive Enable". Every type's targets follow its parameters whatever type plays, so
@@ -95,65 +96,65 @@ void KlangmorAudioProcessor::runDrive (int n)
 
 void KlangmorAudioProcessor::applyDriveParameters()
 {
-    const float p1 = floatParam (ParamIndex::DriveParameter1).getValue();
-    const float p2 = floatParam (ParamIndex::DriveParameter2).getValue();
-    const float d1 = p1 * p1, d2 = p2 * p2;
+    const auto t = mapDriveControls (floatParam (ParamIndex::DriveParameter1).getValue(),
+                                     floatParam (ParamIndex::DriveParameter2).getValue(),
+                                     boolParam (ParamIndex::DriveEnable).getValue());
 
-    carbonMic.blend.setTargetValue (0.6f * d1);
-    carbonMic.preGain.setTargetValue (p2);
+    carbonMic.blend.setTargetValue (t.carbonBlend);
+    carbonMic.preGain.setTargetValue (t.carbonPreGain);
 
-    classic.setAmount (d1);
-    classic.setDrive (2.0f + 48.0f * d2);
+    classic.setAmount (t.classicAmount);
+    classic.setDrive (t.classicDrive);
 
-    crusher.bitsControl.setTargetValue (p1);
-    crusher.holdControl.setTargetValue (p2);
+    crusher.bitsControl.setTargetValue (t.crusherBits);
+    crusher.holdControl.setTargetValue (t.crusherHold);
 
-    interference.setWet (p1);
-    interference.setErrors (p2);
+    interference.setWet (t.interferenceWet);
+    interference.setErrors (t.interferenceErrors);
 
-    clicks.setAmplitude (d1);
-    clicks.setClickThreshold (2.0f - 0.00642f * d2 * d2);
+    clicks.setAmplitude (t.clicksAmplitude);
+    clicks.setClickThreshold (t.clicksThreshold);
 
-    drops.setFloorLevel (1.0f - p1);
-    drops.setModulationDepth (p1);
-    drops.setRateControl (d2);
+    drops.setFloorLevel (t.dropsFloor);
+    drops.setModulationDepth (t.dropsDepth);
+    drops.setRateControl (t.dropsRate);
 
-    robotization.setMix (p1);
-    robotization.setSizeFromParameter (p2);
-    quantization.setMix (p1);
-    quantization.setSizeFromParameter (p2);
+    robotization.setMix (t.robotizationMix);
+    robotization.setSizeFromParameter (t.robotizationSize);
+    quantization.setMix (t.quantizationMix);
+    quantization.setSizeFromParameter (t.quantizationSize);
 
-    telecom.setDrive (d1);
-    telecom.setTone (d2);
+    telecom.setDrive (t.telecomDrive);
+    telecom.setTone (t.telecomTone);
 
-    gsm.setWet (p1);
-    gsm.setErrors (d2);
+    gsm.setWet (t.gsmWet);
+    gsm.setErrors (t.gsmErrors);
 
-    diodeClipper.inputGain.setTargetValue (1.0f + 3.0f * d1);
-    diodeClipper.outputGain.setTargetValue (1.24f + d2);
+    diodeClipper.inputGain.setTargetValue (t.diodeInputGain);
+    diodeClipper.outputGain.setTargetValue (t.diodeOutputGain);
 
-    foldover.gain.setTargetValue (1.0f + 19.0f * d1);
-    foldover.scale.setTargetValue (0.5f + 0.37f * (d2 - 1.0f));
+    foldover.gain.setTargetValue (t.foldoverGain);
+    foldover.scale.setTargetValue (t.foldoverScale);
 
-    softDrive.threshold.setTargetValue (1.0f - p1);
-    softDrive.gain.setTargetValue (1.0f + p2);
+    softDrive.threshold.setTargetValue (t.softThreshold);
+    softDrive.gain.setTargetValue (t.softGain);
 
-    tape.drive.setTargetValue (1.0f + 2.0f * d1);
-    tape.outputLevel.setTargetValue (1.0f - 0.112f * d1);
-    tape.emphasis.setTargetValue (d2);
+    tape.drive.setTargetValue (t.tapeDrive);
+    tape.outputLevel.setTargetValue (t.tapeOutputLevel);
+    tape.emphasis.setTargetValue (t.tapeEmphasis);
 
-    valve.setParameter (3, (int) (80.0f + 20.0f * d1));
-    valveMix.setTargetValue (boolParam (ParamIndex::DriveEnable).getValue() * d1 * 0.55f + 0.005f);
-    valvePostFilter.setCutoff ((float) std::exp (std::log (1000.0) + p2 * (std::log (18000.0) - std::log (1000.0))));
+    valve.setParameter (3, t.valveSetting3);
+    valveMix.setTargetValue (t.valveMix);
+    valvePostFilter.setCutoff (t.valvePostCutoffHz);
 
-    voip.setWet (p1);
-    voip.setPacketLossPercentage ((int) (90.0f * p2));
+    voip.setWet (t.voipWet);
+    voip.setPacketLossPercentage (t.voipPacketLossPercent);
 
-    radioGate.setReleaseMs (0.01f + 250.0f * d1);
-    radioGate.setThresholdDb (torvo::RadioGate::thresholdDbForParameter (p2));
+    radioGate.setReleaseMs (t.gateReleaseMs);
+    radioGate.setThresholdDb (t.gateThresholdDb);
 
-    warble.setDepth (d1);
-    warble.setRate (p2);
+    warble.setDepth (t.warbleDepth);
+    warble.setRate (t.warbleRate);
 }
 
 std::array<torvo::EffectProcessor*, 11> KlangmorAudioProcessor::perSampleDrives() noexcept

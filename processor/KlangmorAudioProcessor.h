@@ -31,6 +31,7 @@
 #include "processor/ParameterTable.h"
 #include "processor/TorvoParameters.h"
 #include "processor/TorvoProcessor.h"
+#include "processor/WakeSignal.h"
 #include "news/PluginNotifications.h"
 #include "processor/SpectrumFeed.h"
 #include "processor/ModuleRouting.h"
@@ -43,9 +44,11 @@
 // the clipboard on the message thread; state save and restore on whichever thread the host uses.
 class KlangmorAudioProcessor;
 
-// One-shot loader of a chain's impulse response: each start runs one load and ends.
-// Threads: started by the chain's change machine (audio thread, or the message thread while no
-// audio runs); run on its own thread.
+// Loader of a chain's impulse response: one thread for the processor's life, created by the first
+// preparation, asleep until the chain's change machine asks for a load, one load per request.
+// Threads: start and the destructor on the host's thread (never the audio thread); requestLoad
+// and isLoading on any thread (the change machine: audio thread, or the timer while no audio
+// runs), without a lock; run on its own thread.
 class ModelLoaderThread : public juce::Thread
 {
 public:
@@ -53,9 +56,17 @@ public:
     ~ModelLoaderThread() override;
     void run() override;
 
+    // Creates the thread once; later calls do nothing.
+    void start();
+    void requestLoad() noexcept;
+    // From the request until the load has finished.
+    bool isLoading() const noexcept { return loading.load (std::memory_order_acquire); }
+
 private:
     KlangmorAudioProcessor& processor;
     const bool speaker;
+    WakeSignal wake;
+    std::atomic<bool> loading { false };
 };
 
 class SpeakerThread : public ModelLoaderThread

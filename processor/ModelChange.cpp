@@ -53,17 +53,38 @@ ModelLoaderThread::ModelLoaderThread (const juce::String& name, KlangmorAudioPro
 
 ModelLoaderThread::~ModelLoaderThread()
 {
-    stopThread (-1);
+    // A load under way finishes first: the engine must not be left half built.
+    stopWorker (*this, wake, -1);
+}
+
+void ModelLoaderThread::start()
+{
+    if (! isThreadRunning())
+        startThread();
+}
+
+void ModelLoaderThread::requestLoad() noexcept
+{
+    loading.store (true, std::memory_order_release);
+    wake.post();
 }
 
 void ModelLoaderThread::run()
 {
-    if (threadShouldExit())
-        return;
-    if (speaker)
-        processor.loadSpeakerIR (processor.getSpeakerIndex());
-    else
-        processor.loadMicIR (processor.getMicIndex());
+    for (;;)
+    {
+        wake.wait();
+        if (threadShouldExit())
+            break;
+        if (! loading.load (std::memory_order_acquire))
+            continue;
+        if (speaker)
+            processor.loadSpeakerIR (processor.getSpeakerIndex());
+        else
+            processor.loadMicIR (processor.getMicIndex());
+        loading.store (false, std::memory_order_release);
+    }
+    loading.store (false, std::memory_order_release);
 }
 
 //==============================================================================
@@ -149,7 +170,7 @@ int KlangmorAudioProcessor::stepMachine (ChainRefs& chain)
 
     const int r = requestedModel (chain);
     const bool silent = silentTicks.load (std::memory_order_relaxed) > silentAfterTicks;
-    const bool loaderRunning = chain.loader.isThreadRunning();
+    const bool loaderRunning = chain.loader.isLoading();
     auto& engine = chain.engine;
 
     switch (chain.state.load())
@@ -178,10 +199,12 @@ int KlangmorAudioProcessor::stepMachine (ChainRefs& chain)
             engine.loaded.store (false);
             // An offline render waits for the load, so an export hears the change at the same
             // block every time.
-            if (loadIRInAudioThread.load() || isNonRealtime())
+            // Before the first preparation the loader does not exist yet; then no audio runs
+            // and the timer's step may load here.
+            if (loadIRInAudioThread.load() || isNonRealtime() || ! chain.loader.isThreadRunning())
                 loadModel (chain, r);
             else
-                chain.loader.startThread();
+                chain.loader.requestLoad();
             chain.state.store (waitingForLoad);
             break;
 
@@ -226,7 +249,8 @@ void KlangmorAudioProcessor::convolve (bool speaker, juce::AudioBuffer<float>& b
 // one engine.
 void KlangmorAudioProcessor::loadDirectly (ChainRefs& chain, int index)
 {
-    chain.loader.stopThread (-1);
+    while (chain.loader.isLoading())
+        juce::Thread::sleep (1);
 
     bool expected = false;
     while (! chain.stepping.compare_exchange_weak (expected, true, std::memory_order_acquire))

@@ -1,4 +1,5 @@
 #include "processor/KlangmorAudioProcessor.h"
+#include "processor/ParameterMapping.h"
 
 // Turning parameter values into DSP targets, and the host's preparation and reset.
 // updateDspParameters runs on the audio thread (after a parameter change), inside prepareToPlay,
@@ -11,7 +12,6 @@ constexpr int defaultBlockSize = 256;
 constexpr double bypassFadeMs = 20.0;
 constexpr double irFadeInSeconds = 0.03;
 constexpr double irFadeOutSeconds = 0.025;
-constexpr float echoFeedbackScale = 0.97f;
 constexpr float filterResonanceScale = 0.98f;
 } // namespace
 
@@ -30,10 +30,9 @@ void KlangmorAudioProcessor::updateDspParameters()
 void KlangmorAudioProcessor::applyEchoParameters()
 {
     auto apply = [this] (StereoDelayLine& echo, int timeIndex, int feedbackIndex) {
-        const double t = floatParam (timeIndex).getValue();
-        echo.delay.setTargetValue ((float) (t * t * echo.sampleRate));
-        const float f = floatParam (feedbackIndex).getValue();
-        echo.feedback.setTargetValue (f * f * echoFeedbackScale);
+        const auto t = mapEchoControls (floatParam (timeIndex).getValue(), floatParam (feedbackIndex).getValue(), echo.sampleRate);
+        echo.delay.setTargetValue (t.delaySamples);
+        echo.feedback.setTargetValue (t.feedback);
     };
     apply (speakerEcho, ParamIndex::SpeakerEchoTime, ParamIndex::SpeakerEchoFeedback);
     apply (micEcho, ParamIndex::MicEchoTime, ParamIndex::MicEchoFeedback);
@@ -93,6 +92,9 @@ void KlangmorAudioProcessor::prepareToPlay (double newSampleRate, int newBlockSi
     }
 
     prepareNoise();
+    // The loaders are created here, once, so the audio thread only ever wakes them.
+    speakerThread.start();
+    micThread.start();
 
     auto prepareChain = [this] (LinearSmoother& level, std::atomic<float>& levelTarget, float gain, StereoDelayLine& echo) {
         levelTarget.store (gain);

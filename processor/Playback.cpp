@@ -8,10 +8,6 @@ namespace torvo
 {
 namespace
 {
-// How often the loading thread looks for a request. The audio thread cannot wake it (that
-// would take the event's lock), and a noise sample starting 10 ms later is not heard.
-constexpr int requestPollMs = 10;
-
 // Decoding in slices lets a closing host stop the thread well inside its time-out.
 constexpr int decodeChunkFrames = 1 << 16;
 
@@ -47,7 +43,7 @@ Playback::Playback()
 
 Playback::~Playback()
 {
-    stopThread (1000);
+    stopWorker (*this, wake, 1000);
     delete active;
     delete pending.exchange (nullptr);
     delete retired.exchange (nullptr);
@@ -82,6 +78,7 @@ void Playback::requestFile (const juce::String& path, double hostSampleRate) noe
 
     requestSequence.store (sequence + 2, std::memory_order_release);
     requestedNumber = (sequence + 2) / 2;
+    wake.post();
 
     playing = false;
     position[0] = position[1] = 0.0;
@@ -169,6 +166,7 @@ void Playback::updateLoadState() noexcept
     }
 
     retired.store (handBack, std::memory_order_release);
+    wake.post();
 }
 
 void Playback::startActive() noexcept
@@ -270,9 +268,10 @@ void Playback::run()
         juce::String path;
         juce::uint32 number = 0;
 
+        // Asleep until the audio side posts a request or hands back data to free.
         if (! takeRequest (path, number))
         {
-            wait (requestPollMs);
+            wake.wait();
             continue;
         }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/LinearSmoother.h"
+#include "processor/WakeSignal.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -110,6 +111,7 @@ private:
     std::atomic<juce::uint32> loadingNumber { 0 };
     std::atomic<SampleData*> pending { nullptr };
     std::atomic<SampleData*> retired { nullptr };
+    WakeSignal wake;
 
     // Loader side.
     juce::AudioFormatManager formats;

@@ -17,16 +17,48 @@ TEST (Vst3ParameterTable, SeventyTwoParametersWithTheirIdentifiersDefaultsAndTex
     auto plugin = HostedPlugin::loadVST3 (juce::File (vst3Path), 48000.0, 512, error);
     ASSERT_NE (plugin, nullptr) << error;
 
+    // The published list, kept as data beside the tests rather than derived from the code.
+    juce::StringArray lines, rows;
+    lines.addLines (juce::File (KLANGMOR_HOST_TEST_DATA "/parameter-table.txt").loadFileAsString());
+    for (const auto& line : lines)
+        if (line.trim().isNotEmpty() && ! line.startsWith ("#"))
+            rows.add (line);
+    ASSERT_EQ (rows.size(), ParamIndex::count);
+
     const auto parameters = plugin->getProcessorParameters();
     ASSERT_EQ (parameters.size(), (size_t) ParamIndex::count);
     const auto* table = getParameterTable();
     for (int i = 0; i < ParamIndex::count; ++i)
     {
+        juce::StringArray cells;
+        cells.addTokens (rows[i], "|", {});
+        cells.trim();
+        ASSERT_EQ (cells.size(), 5) << rows[i];
+        const auto& id = cells[0];
+        const auto& kind = cells[2];
+        SCOPED_TRACE (id);
+
         const auto& p = parameters[(size_t) i];
-        EXPECT_EQ (p.id, juce::String (table[i].name).removeCharacters (" ")) << i;
-        EXPECT_EQ (p.name, juce::String (table[i].name)) << i;
-        if (table[i].kind != ParameterKind::choice)
-            EXPECT_NEAR (p.defaultValue, table[i].defaultNormalised, 1.0e-6f) << p.id;
+        EXPECT_EQ (p.id, id);
+        EXPECT_EQ (p.name, cells[1]);
+        EXPECT_NEAR (p.defaultValue, cells[4].getFloatValue(), 1.0e-6f);
+
+        auto* hosted = plugin->findParameter (id);
+        ASSERT_NE (hosted, nullptr);
+        if (kind == "bool")
+            EXPECT_EQ (hosted->getNumSteps(), 2);
+        else if (kind == "choice" && cells[3] != "-")
+            EXPECT_EQ (hosted->getNumSteps(), cells[3].getIntValue());
+        else if (kind == "float" || kind == "own")
+            EXPECT_FALSE (hosted->isDiscrete());
+
+        // What a host cannot see, the row still pins in the code's table.
+        const auto expectedKind = kind == "bool" ? ParameterKind::boolean
+                                : kind == "choice" ? ParameterKind::choice
+                                : kind == "own" ? ParameterKind::floatOwn : ParameterKind::floatCode;
+        EXPECT_EQ ((int) table[i].kind, (int) expectedKind);
+        if (kind == "float")
+            EXPECT_EQ (table[i].rangeCode, cells[3].getIntValue());
     }
 
     // Default texts, as a host's generic editor shows them.
