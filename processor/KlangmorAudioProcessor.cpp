@@ -65,7 +65,7 @@ void KlangmorAudioProcessor::createParameters()
                 break;
 
             case ParameterKind::floatCode:
-                parameter = std::make_unique<torvo::TorvoParameterFloat> (id, row.defaultNormalised, callback, row.rangeCode,
+                parameter = std::make_unique<torvo::TorvoParameterFloat> (id, row.defaultNormalised, callback, (int) row.rangeCode,
                                                                           juce::Range<float> (row.minimum, row.maximum));
                 break;
 

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "processor/RangeCodes.h"
+
 // The 72 host parameters, in host order. The enum value is the host index.
 namespace ParamIndex
 {
@@ -46,7 +48,7 @@ struct ParameterRow
     const char* name;
     ParameterKind kind;
     float defaultNormalised;
-    int rangeCode;
+    RangeCode rangeCode; // float rows only
     float minimum, maximum;
     ParameterTexts texts;
 };

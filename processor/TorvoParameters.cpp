@@ -179,138 +179,139 @@ namespace
         return (std::log (v) - std::log (m)) / (std::log (M) - std::log (m));
     }
 
-    struct RangeCode
+    juce::String stereoWidthText (float v)
     {
-        juce::NormalisableRange<float> range;
-        TorvoParameterFloat::ValueToText toText;
-        TorvoParameterFloat::TextToValue fromText;
-    };
-
-    using Range = juce::NormalisableRange<float>;
-
-    RangeCode rangeForCode (int code, float m, float M)
-    {
-        switch (code)
-        {
-            case 0:
-                return { Range (0.0f, 1.0f),
-                         [] (float v, float, int) { return juce::String ((int) (100.0f * v)) + "%"; },
-                         [] (const juce::String& t) { return leadingNumber (t) / 100.0f; } };
-            case 1:
-                return { Range (0.0f, 1.0f),
-                         [] (float v, float, int) -> juce::String {
-                             if (v > 0.5f)
-                                 return "+" + juce::String ((int) (100.0f * 2.0f * (v - 0.5f))) + "%";
-                             if (v < 0.5f)
-                                 return "-" + juce::String ((int) (100.0f * (1.0f - 2.0f * v))) + "%";
-                             return "off";
-                         },
-                         [] (const juce::String& t) { return 0.5f + leadingNumber (t) / 200.0f; } };
-            case 2:
-            {
-                auto from = [] (float s, float e, float p) -> float {
-                    if (s >= 1.0f)
-                        return logFrom0To1 (s, e, p);
-                    if (e <= 1.0f)
-                        return juce::square ((e - s) * p + s);
-                    if (p <= 0.5f)
-                        return juce::square (2.0f * (1.0f - s) * p + s);
-                    return 2.0f * (e - 1.0f) * (p - 0.5f) + 1.0f;
-                };
-                auto to = [] (float s, float e, float v) -> float {
-                    if (s >= 1.0f)
-                        return logTo0To1 (s, e, v);
-                    // A negative gain has no square root: treat it as silence.
-                    const float root = std::sqrt (juce::jmax (0.0f, v));
-                    if (e > 1.0f)
-                        return v <= 1.0f ? (root - s) * 0.5f / (1.0f - s) : 0.5f / (e - 1.0f) * (v - 1.0f) + 0.5f;
-                    return (root - s) / (e - s);
-                };
-                return { Range (m, M, from, to),
-                         [] (float v, float, int) -> juce::String {
-                             if (v == 0.0f)
-                                 return "-inf";
-                             return fixed (dbLevel (v), 1) + " dB";
-                         },
-                         gainFromDbText };
-            }
-            case 3:
-            case 4:
-            {
-                auto from = [] (float s, float e, float p) { return logFrom0To1 (s, e, p); };
-                auto to = [] (float s, float e, float v) { return logTo0To1 (s, e, v); };
-                if (code == 3)
-                    return { Range (m, M, from, to),
-                             [] (float v, float, int) { return fixed (dbLevel (v), 1) + " dB"; },
-                             gainFromDbText };
-                return { Range (m, M, from, to),
-                         [] (float v, float, int) { return frequency (v); },
-                         frequencyFromText };
-            }
-            case 5:
-                return { Range (m, M,
-                                [] (float s, float e, float p) { return p * p * p * p * (e - s) + s; },
-                                [] (float s, float e, float v) { return std::pow (juce::jmax (0.0f, (v - s) / (e - s)), 0.25f); }),
-                         [] (float v, float, int) { return frequency (v); },
-                         frequencyFromText };
-            case 6:
-                return { Range (m, M,
-                                [] (float s, float e, float p) { return p * (e - s) + s; },
-                                [] (float s, float e, float v) { return (v - s) / (e - s); }),
-                         [] (float v, float, int) { return v > 0.0f ? "+" + fixed (v, 1) : fixed (v, 1); },
-                         [] (const juce::String& t) { return leadingNumber (t); } };
-            case 7:
-                return { Range (m, M,
-                                [] (float s, float e, float p) { return p * p * (e - s) + s; },
-                                [] (float s, float e, float v) { return std::sqrt (juce::jmax (0.0f, (v - s) / (e - s))); }),
-                         [] (float v, float, int) { return fixed (v, 1); },
-                         [] (const juce::String& t) { return leadingNumber (t); } };
-            case 8:
-                return { Range (-100.0f, 100.0f,
-                                [] (float, float, float p) { return 200.0f * p - 100.0f; },
-                                [] (float, float, float v) { return (v + 100.0f) * 0.005f; }),
-                         [] (float v, float, int) -> juce::String {
-                             if (v > 0.0f)
-                                 return juce::String ((int) v) + "R";
-                             if (v < 0.0f)
-                                 return juce::String ((int) -v) + "L";
-                             return "Center";
-                         },
-                         [] (const juce::String& t) {
-                             const float x = leadingNumber (t);
-                             return t.containsIgnoreCase ("L") ? -x : x;
-                         } };
-            case 9:
-                return { Range (0.0f, 1.0f),
-                         [] (float v, float, int) -> juce::String {
-                             if (v == 0.0f)
-                                 return "mono";
-                             if (v == 0.5f)
-                                 return "off";
-                             if (v == 1.0f)
-                                 return "wide";
-                             return juce::String ((int) (100.0f * v)) + "%";
-                         },
-                         [] (const juce::String& t) { return leadingNumber (t) / 100.0f; } };
-            case 10:
-                return { Range (-100.0f, 100.0f,
-                                [] (float, float, float p) { return 200.0f * p - 100.0f; },
-                                [] (float, float, float v) { return (v + 100.0f) * 0.005f; }),
-                         [] (float v, float, int) { return signedOffText (v); },
-                         signedOffFromText };
-            case 11:
-                return { Range (-200.0f, 0.0f,
-                                [] (float, float, float p) { return p; },
-                                [] (float, float, float v) { return v; }),
-                         [] (float v, float, int) { return signedOffText (v); },
-                         signedOffFromText };
-            default:
-                break;
-        }
-        jassertfalse; // only codes 0 to 11 exist
-        return rangeForCode (0, m, M);
+        if (v == 0.0f)
+            return "mono";
+        if (v == 0.5f)
+            return "off";
+        if (v == 1.0f)
+            return "wide";
+        return juce::String ((int) (100.0f * v)) + "%";
     }
 
+    juce::String bipolarPercentText (float v)
+    {
+        if (v > 0.5f)
+            return "+" + juce::String ((int) (100.0f * 2.0f * (v - 0.5f))) + "%";
+        if (v < 0.5f)
+            return "-" + juce::String ((int) (100.0f * (1.0f - 2.0f * v))) + "%";
+        return "off";
+    }
+
+    juce::String balanceText (float v)
+    {
+        if (v > 0.0f)
+            return juce::String ((int) v) + "R";
+        if (v < 0.0f)
+            return juce::String ((int) -v) + "L";
+        return "Center";
+    }
+
+    float balanceFromText (const juce::String& t)
+    {
+        const float x = leadingNumber (t);
+        return t.containsIgnoreCase ("L") ? -x : x;
+    }
+
+    // Code 2: below 1 the gain follows a square law, so unity sits at the middle when the range
+    // spans it (0 .. 4 puts silence at 0, unity at 0.5 and x4 at 1).
+    float gainFrom0To1 (float s, float e, float p)
+    {
+        if (s >= 1.0f)
+            return logFrom0To1 (s, e, p);
+        if (e <= 1.0f)
+            return juce::square ((e - s) * p + s);
+        if (p <= 0.5f)
+            return juce::square (2.0f * (1.0f - s) * p + s);
+        return 2.0f * (e - 1.0f) * (p - 0.5f) + 1.0f;
+    }
+
+    float gainTo0To1 (float s, float e, float v)
+    {
+        if (s >= 1.0f)
+            return logTo0To1 (s, e, v);
+        // A negative gain has no square root: treat it as silence.
+        const float root = std::sqrt (juce::jmax (0.0f, v));
+        if (e > 1.0f)
+            return v <= 1.0f ? (root - s) * 0.5f / (1.0f - s) : 0.5f / (e - 1.0f) * (v - 1.0f) + 0.5f;
+        return (root - s) / (e - s);
+    }
+
+    float quarticFrom0To1 (float s, float e, float p) { return p * p * p * p * (e - s) + s; }
+    float quarticTo0To1 (float s, float e, float v) { return std::pow (juce::jmax (0.0f, (v - s) / (e - s)), 0.25f); }
+    float linearFrom0To1 (float s, float e, float p) { return p * (e - s) + s; }
+    float linearTo0To1 (float s, float e, float v) { return (v - s) / (e - s); }
+    float squareFrom0To1 (float s, float e, float p) { return p * p * (e - s) + s; }
+    float squareTo0To1 (float s, float e, float v) { return std::sqrt (juce::jmax (0.0f, (v - s) / (e - s))); }
+    float percentFrom200 (float, float, float p) { return 200.0f * p - 100.0f; }
+    float percentTo200 (float, float, float v) { return (v + 100.0f) * 0.005f; }
+
+    using Remap = float (*) (float start, float end, float value);
+
+    // One row per range code, at the code's position. Rows with fixed bounds ignore the minimum
+    // and maximum the table gives; rows without remap functions use JUCE's linear mapping.
+    struct RangeCodeRow
+    {
+        RangeCode code;
+        bool fixedBounds;
+        float start, end;
+        Remap from0To1, to0To1;
+        juce::String (*toText) (float plain);
+        float (*fromText) (const juce::String& text);
+    };
+
+    constexpr RangeCodeRow rangeCodes[numRangeCodes] = {
+        { RangeCode::percent, true, 0.0f, 1.0f, nullptr, nullptr,
+          [] (float v) { return juce::String ((int) (100.0f * v)) + "%"; },
+          [] (const juce::String& t) { return leadingNumber (t) / 100.0f; } },
+        { RangeCode::bipolarPercent, true, 0.0f, 1.0f, nullptr, nullptr, bipolarPercentText,
+          [] (const juce::String& t) { return 0.5f + leadingNumber (t) / 200.0f; } },
+        { RangeCode::gain, false, 0.0f, 0.0f, gainFrom0To1, gainTo0To1,
+          [] (float v) -> juce::String { return v == 0.0f ? juce::String ("-inf") : fixed (dbLevel (v), 1) + " dB"; },
+          gainFromDbText },
+        { RangeCode::decibels, false, 0.0f, 0.0f, logFrom0To1, logTo0To1,
+          [] (float v) { return fixed (dbLevel (v), 1) + " dB"; }, gainFromDbText },
+        { RangeCode::logFrequency, false, 0.0f, 0.0f, logFrom0To1, logTo0To1, frequency, frequencyFromText },
+        { RangeCode::quarticFrequency, false, 0.0f, 0.0f, quarticFrom0To1, quarticTo0To1, frequency, frequencyFromText },
+        { RangeCode::signedLinear, false, 0.0f, 0.0f, linearFrom0To1, linearTo0To1,
+          [] (float v) { return v > 0.0f ? "+" + fixed (v, 1) : fixed (v, 1); },
+          [] (const juce::String& t) { return leadingNumber (t); } },
+        { RangeCode::squareLinear, false, 0.0f, 0.0f, squareFrom0To1, squareTo0To1,
+          [] (float v) { return fixed (v, 1); },
+          [] (const juce::String& t) { return leadingNumber (t); } },
+        { RangeCode::balance, true, -100.0f, 100.0f, percentFrom200, percentTo200, balanceText, balanceFromText },
+        { RangeCode::stereoWidth, true, 0.0f, 1.0f, nullptr, nullptr, stereoWidthText,
+          [] (const juce::String& t) { return leadingNumber (t) / 100.0f; } },
+        { RangeCode::signedOff, true, -100.0f, 100.0f, percentFrom200, percentTo200, signedOffText, signedOffFromText },
+        // Read literally (v = p on -200 .. 0) every value would snap to 0: the range is mapped
+        // linearly over its bounds instead, so the whole span can be reached.
+        { RangeCode::negativeOff, true, -200.0f, 0.0f, linearFrom0To1, linearTo0To1, signedOffText, signedOffFromText },
+    };
+
+    constexpr bool rowsSitAtTheirCodes()
+    {
+        for (int i = 0; i < numRangeCodes; ++i)
+            if ((int) rangeCodes[i].code != i)
+                return false;
+        return true;
+    }
+    static_assert (rowsSitAtTheirCodes());
+
+    // Codes outside 0 .. 11 are taken to the nearest one.
+    const RangeCodeRow& rowForCode (int code)
+    {
+        return rangeCodes[juce::jlimit (0, numRangeCodes - 1, code)];
+    }
+
+    juce::NormalisableRange<float> rangeOf (const RangeCodeRow& row, float m, float M)
+    {
+        const float start = row.fixedBounds ? row.start : m;
+        const float end = row.fixedBounds ? row.end : M;
+        if (row.from0To1 == nullptr)
+            return { start, end };
+        return { start, end, row.from0To1, row.to0To1 };
+    }
 
     // wet := dry + (wet - dry) * m per sample, m from the ramp. At rest fully wet or fully dry the
     // result is exact, whatever the wet side holds.
@@ -348,17 +349,17 @@ namespace
 //==============================================================================
 juce::NormalisableRange<float> TorvoParameterFloat::makeRange (int rangeCode, float minimum, float maximum)
 {
-    return rangeForCode (juce::jlimit (0, 11, rangeCode), minimum, maximum).range;
+    return rangeOf (rowForCode (rangeCode), minimum, maximum);
 }
 
 TorvoParameterFloat::TorvoParameterFloat (const juce::ParameterID& id, float defaultNormalised,
                                           ParameterChangeCallback callback, int rangeCode, juce::Range<float> minMax)
     : juce::RangedAudioParameter (withoutSpaces (id), nameOf (id))
 {
-    auto code = rangeForCode (juce::jlimit (0, 11, rangeCode), minMax.getStart(), minMax.getEnd());
-    range = code.range;
-    valueToText = std::move (code.toText);
-    textToValue = std::move (code.fromText);
+    const auto& row = rowForCode (rangeCode);
+    range = rangeOf (row, minMax.getStart(), minMax.getEnd());
+    valueToText = [toText = row.toText] (float v, float, int) { return toText (v); };
+    textToValue = row.fromText;
     onChange = std::move (callback);
     init (defaultNormalised);
 }

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "dsp/LinearSmoother.h"
+#include "processor/RangeCodes.h"
 
 namespace torvo
 {
