@@ -44,7 +44,7 @@ public:
     static constexpr const char* updateKind = "update";
     static constexpr const char* infoKind = "info";
     static constexpr const char* newsKeyword = "update";
-    static constexpr const char* runningVersion = "1.3.2";
+    static constexpr const char* runningVersion = JucePlugin_VersionString;
 
     static constexpr int maxReplyBytes = 64 * 1024;
     static constexpr int connectTimeoutMs = 10000;

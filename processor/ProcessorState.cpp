@@ -10,7 +10,8 @@
 namespace
 {
 const juce::String stateTag = juce::String (TorvoProcessor::productName) + "_SETTINGS";
-constexpr const char* versionText = "1.3.2";
+// The project version, written once in the build files.
+constexpr const char* versionText = JucePlugin_VersionString;
 constexpr int presetMarkerWindowBytes = 4096;
 
 std::unique_ptr<juce::XmlElement> parseUntrusted (const juce::String& text)

@@ -15,7 +15,7 @@ struct LabelRow
 // closing line, in the order they are laid out.
 const LabelRow labelRows[13] = {
     { "Klangmor", 16.0f, true },
-    { "Version 1.3.2, 64-bit", 12.0f, false },
+    { "Version " JucePlugin_VersionString ", 64-bit", 12.0f, false },
     { "Sound design", 14.0f, true },
     { "The Halvorn team", 14.0f, false },
     { "Signal processing", 14.0f, true },
