@@ -3,6 +3,7 @@
 #include "news/PluginNotifications.h"
 #include "processor/KlangmorAudioProcessor.h"
 
+#include <csignal>
 #include <thread>
 
 using torvo::PluginNotifications;
@@ -74,6 +75,9 @@ public:
 
     explicit LoopbackServer (Mode m) : juce::Thread ("NewsTestServer"), mode (m)
     {
+        // The server keeps writing to clients that have hung up; the write must fail, not end the
+        // test program.
+        std::signal (SIGPIPE, SIG_IGN);
         listener.createListener (0, "127.0.0.1");
         startThread();
     }
