@@ -1,18 +1,10 @@
 #include "processor/KlangmorAudioProcessor.h"
+#include "processor/DriveTypes.h"
 #include "processor/ParameterMapping.h"
 
 // The drive module: one of 18 types plays on the chain buffer, chosen by "Drive Type" and
 // crossfaded by "Drive Enable". Every type's targets follow its parameters whatever type plays, so
 // switching types never starts from stale settings.
-
-namespace DriveType
-{
-enum : int
-{
-    carbonMic, classic, diodeClipper, foldover, softDrive, tape, valve, bitCrusher, clicks, drops, gsm,
-    interference, quantization, radioGate, robotization, telecom, voip, warble
-};
-}
 
 namespace
 {

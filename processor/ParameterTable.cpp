@@ -1,4 +1,5 @@
 #include "processor/ParameterTable.h"
+#include "processor/DriveTypes.h"
 
 namespace
 {
@@ -90,8 +91,10 @@ namespace ParameterChoices
 {
 juce::StringArray driveTypes()
 {
-    return { "Carbon Mic", "Classic", "Diode Clipper", "Foldover", "Soft Drive", "Tape", "Valve", "Bit Crusher", "Clicks",
-             "Drops", "GSM", "Interference", "Quantization", "Radio Gate", "Robotization", "Telecom", "VoIP", "Warble" };
+    juce::StringArray names;
+    for (const auto& row : DriveType::table)
+        names.add (row.name);
+    return names;
 }
 
 juce::StringArray filterTypes()

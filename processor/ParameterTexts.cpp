@@ -1,4 +1,5 @@
 #include "processor/ParameterTexts.h"
+#include "processor/DriveTypes.h"
 
 #include "dsp/ConvolverEngine.h"
 #include "dsp/RadioTelecom.h"
@@ -129,12 +130,12 @@ OwnTexts mix (const OwnTextContext& ctx)
 }
 
 // The drive types whose parameters show in units of their own.
-constexpr const char* bitsType = "Bit Crusher";
-constexpr const char* holdType = "Bit Crusher";
-constexpr const char* fftTypeA = "Quantization";
-constexpr const char* fftTypeB = "Robotization";
-constexpr const char* thresholdType = "Radio Gate";
-constexpr const char* lossType = "VoIP";
+constexpr const char* bitsType = DriveType::table[DriveType::bitCrusher].name;
+constexpr const char* holdType = DriveType::table[DriveType::bitCrusher].name;
+constexpr const char* fftTypeA = DriveType::table[DriveType::quantization].name;
+constexpr const char* fftTypeB = DriveType::table[DriveType::robotization].name;
+constexpr const char* thresholdType = DriveType::table[DriveType::radioGate].name;
+constexpr const char* lossType = DriveType::table[DriveType::voip].name;
 
 bool isType (const juce::String& current, const char* name) { return current.equalsIgnoreCase (name); }
 

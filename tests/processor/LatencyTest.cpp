@@ -1,4 +1,5 @@
 #include "ProcessorTestUtils.h"
+#include "processor/DriveTypes.h"
 
 using namespace testutil;
 
@@ -69,6 +70,17 @@ double maxAbs (const juce::AudioBuffer<float>& b, int start, int end)
     return m;
 }
 } // namespace
+
+TEST (Latency, ExactlyTheTypesTheTableCallsDelayingReportOne)
+{
+    auto p = makePrepared (rate, block);
+    for (const auto& row : DriveType::table)
+    {
+        useDelayingDrive (*p, row.name, 1.0f);
+        render (*p, silence (2, block), block);
+        EXPECT_EQ (p->getLatencySamples() > 0, DriveType::delays (row.id)) << row.name;
+    }
+}
 
 TEST (Latency, FollowsWhatTheSignalPasses)
 {
