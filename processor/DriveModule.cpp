@@ -195,9 +195,11 @@ void KlangmorAudioProcessor::applyEqParameters (bool force)
     auto apply = [this, force] (FiveBandEQ& eq, int hpFreq) {
         // The EQ rows of both chains share one layout: five frequencies, five Qs, three gains.
         auto plain = [this, hpFreq] (int offset) { return (double) floatParam (hpFreq + offset).getPlainValue(); };
-        eq.setParameters (plain (0), plain (1), plain (2), plain (3), plain (4),
-                          plain (10), plain (11), plain (12),
-                          plain (5), plain (6), plain (7), plain (8), plain (9), force);
+        using namespace ParamLayout;
+        eq.setParameters (plain (eqFrequencies), plain (eqFrequencies + 1), plain (eqFrequencies + 2),
+                          plain (eqFrequencies + 3), plain (eqFrequencies + 4),
+                          plain (eqGains), plain (eqGains + 1), plain (eqGains + 2),
+                          plain (eqQs), plain (eqQs + 1), plain (eqQs + 2), plain (eqQs + 3), plain (eqQs + 4), force);
     };
     apply (speakerEQ, ParamIndex::SpeakerEQHighPassFreq);
     apply (micEQ, ParamIndex::MicEQHighPassFreq);

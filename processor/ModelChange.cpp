@@ -1,9 +1,12 @@
 #include "processor/KlangmorAudioProcessor.h"
+#include "processor/ModelChangeState.h"
 
 // Changing a chain's model without a click: fade the chain out, clear the engine, load the new
 // impulse response (on the chain's loader thread, or inline when the user asked for that), wait
 // for the engine, fade back in. One state per step; the audio thread steps both machines once per
 // block, and the processor's timer steps them while the host sends no audio.
+
+using namespace ModelChange;
 
 namespace
 {
@@ -11,7 +14,6 @@ constexpr int fallbackTicks = 10;
 constexpr int fallbackRestTicks = -30;
 constexpr int silentAfterTicks = 2;
 
-enum MachineState : int { idle = 0, fadingOut = 1, loadDue = 2, waitingForLoad = 3, fadingIn = 4 };
 
 // The engine settings every load and pitch change uses; only the pitch follows a parameter.
 constexpr float irGain = 0.5f, trimStart = 0.0f, trimEnd = 1.0f, fadeInLength = 0.0f, fadeInShape = 0.5f,

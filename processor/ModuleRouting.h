@@ -5,16 +5,26 @@
 #include <cstddef>
 #include <cstdint>
 
+// The six modules. The value is the module's id in the routing, the state block and the editor.
+namespace ModuleId
+{
+enum : int
+{
+    speaker, microphone, drive, compressor, filter, noise,
+    count
+};
+}
+
 // The order of the six modules and the module the input enters before, as one value. The editor
 // writes it whole and the audio thread reads it whole once per block, so no block can see half a
-// reordering (a module run twice or skipped). Ids: 0 speaker, 1 microphone, 2 drive,
-// 3 compressor, 4 filter, 5 noise.
+// reordering (a module run twice or skipped).
 struct RoutingOrder
 {
-    static constexpr int numModules = 6;
+    static constexpr int numModules = ModuleId::count;
 
-    std::array<int, numModules> order { 0, 1, 2, 3, 4, 5 };
-    int input = 0;
+    std::array<int, numModules> order { ModuleId::speaker, ModuleId::microphone, ModuleId::drive,
+                                        ModuleId::compressor, ModuleId::filter, ModuleId::noise };
+    int input = ModuleId::speaker;
 
     // Each module once, and the input one of them: anything else (a preset or pasted text that
     // names a module twice, or an id outside 0..5) would skip or repeat modules.

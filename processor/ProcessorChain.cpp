@@ -1,4 +1,5 @@
 #include "processor/KlangmorAudioProcessor.h"
+#include "processor/ModelChangeState.h"
 
 #include <cmath>
 
@@ -86,7 +87,7 @@ bool KlangmorAudioProcessor::driveReceivesInput() const noexcept
     {
         if (m == route.input)
             return true;
-        if (m == 2)
+        if (m == ModuleId::drive)
             return false;
     }
     return false;
@@ -294,12 +295,12 @@ void KlangmorAudioProcessor::runModule (int moduleId, int n)
 {
     switch (moduleId)
     {
-        case 0: runConvolutionModule (true, n); break;
-        case 1: runConvolutionModule (false, n); break;
-        case 2: runDrive (n); break;
-        case 3: runCompressor (n); break;
-        case 4: runFilter (n); break;
-        case 5: runNoise (n); break;
+        case ModuleId::speaker:    runConvolutionModule (true, n); break;
+        case ModuleId::microphone: runConvolutionModule (false, n); break;
+        case ModuleId::drive:      runDrive (n); break;
+        case ModuleId::compressor: runCompressor (n); break;
+        case ModuleId::filter:     runFilter (n); break;
+        case ModuleId::noise:      runNoise (n); break;
         default: break;
     }
 }
@@ -311,9 +312,9 @@ void KlangmorAudioProcessor::runConvolutionModule (bool speaker, int n)
     auto& fadeIn = speaker ? speakerIRFadeIn : micIRFadeIn;
     auto& level = speaker ? speakerIRLevel : micIRLevel;
     auto& echo = speaker ? speakerEcho : micEcho;
-    const int base = speaker ? ParamIndex::SpeakerType : ParamIndex::MicType;
     // The microphone rows repeat the speaker rows at a fixed distance.
-    auto index = [base] (int speakerIndexOfRow) { return base + (speakerIndexOfRow - ParamIndex::SpeakerType); };
+    const int distance = speaker ? 0 : ParamLayout::micFromSpeaker;
+    auto index = [distance] (int speakerRow) { return speakerRow + distance; };
 
     copyInto (work, chainBuffer, n);
     copyInto (moduleDryBuffer, chainBuffer, n);
@@ -321,9 +322,9 @@ void KlangmorAudioProcessor::runConvolutionModule (bool speaker, int n)
     const int state = speaker ? stepSpeakerIR() : stepMicIR();
     convolve (speaker, work, n);
 
-    if (state >= 1 && state <= 3)
+    if (ModelChange::leavesOldModel (state))
         fadeOut.process (work, n);
-    else if (state == 4)
+    else if (state == ModelChange::fadingIn)
         fadeIn.process (work, n);
 
     float* l = work.getWritePointer (0);
