@@ -90,6 +90,7 @@ bool KlangmorAudioProcessor::restoreStateBlock (const void* data, int sizeInByte
 
     lockedParametersText = xml->getStringAttribute ("ParameterLock");
     lockedParameters = splitSlots (lockedParametersText);
+    lockListRestores.fetch_add (1, std::memory_order_release);
     snapshotsText = xml->getStringAttribute ("Snapshot");
     snapshots = splitSlots (snapshotsText);
     padSnapshotSlots();

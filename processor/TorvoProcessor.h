@@ -39,6 +39,9 @@ public:
     float brightness = 0.0f, contrast = 0.0f;
     juce::StringArray lockedParameters;
     juce::String lockedParametersText;
+    // Raised whenever a host state replaces the lock list, so an open editor shows the new locks
+    // instead of writing its old ones back at the next lock change.
+    std::atomic<int> lockListRestores { 0 };
     juce::StringArray snapshots;
     juce::String snapshotsText;
     int currentSnapshot = -1;

@@ -126,6 +126,9 @@ void HeaderBar::build (juce::Component& parent, juce::ChangeListener* presetList
     titleLabel.setBounds (place (HeaderItem::title));
     titleLabel.setText (juce::String (TorvoProcessor::productName).toUpperCase(), juce::dontSendNotification);
     titleSuffixLabel.setBounds (place (HeaderItem::titleSuffix));
+    // The title's bold face runs past the suffix box's left edge; set at its right edge the
+    // version stays clear of the title's last letter.
+    titleSuffixLabel.setJustificationType (juce::Justification::right);
     titleSuffixLabel.setText (titleSuffix, juce::dontSendNotification);
 
     parent.addAndMakeVisible (logoButton);

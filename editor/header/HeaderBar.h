@@ -74,7 +74,7 @@ public:
     torvo::TorvoButton* findButton (const juce::String& title);
 
     // The texts the bar shows in its boxes and dialogs.
-    static constexpr const char* titleSuffix = "v1.3";
+    static constexpr const char* titleSuffix = "1.3.2";
     static constexpr const char* saveChooserTitle = "Save Preset";
     static constexpr const char* presetPattern = "*.hvp";
     static constexpr const char* userPresetsFolder = "User";

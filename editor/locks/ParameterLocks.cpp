@@ -42,7 +42,7 @@ const juce::StringArray& micEqNames()
     return names;
 }
 
-juce::StringArray buildList (const Widgets& widgets)
+juce::StringArray buildList (const Widgets& widgets, const juce::StringArray& previous)
 {
     juce::StringArray names;
     auto add = [&names] (const juce::RangedAudioParameter* p) {
@@ -62,8 +62,10 @@ juce::StringArray buildList (const Widgets& widgets)
         if (b->getHasParameter() && b->isLocked())
             add (b->getParameter());
 
-    auto addEq = [&names] (const torvo::TorvoButton* enable, const juce::StringArray& eq) {
-        if (enable != nullptr && enable->getParameter() != nullptr && enable->isLocked())
+    auto addEq = [&names, &previous] (const torvo::TorvoButton* enable, const juce::StringArray& eq) {
+        const bool locked = enable != nullptr ? (enable->getParameter() != nullptr && enable->isLocked())
+                                              : previous.contains (eq[eq.size() - 1]);
+        if (locked)
             for (const auto& n : eq)
                 names.addIfNotAlreadyThere (n);
     };

@@ -29,8 +29,9 @@ const juce::StringArray& speakerEqNames();
 const juce::StringArray& micEqNames();
 
 // The list as the widgets' flags say: knobs, buttons, boxes, then the two EQs. A name appears once
-// even when two widgets show one parameter.
-juce::StringArray buildList (const Widgets& widgets);
+// even when two widgets show one parameter. An EQ whose power button is not given keeps the names
+// the previous list holds for it, so a lock change elsewhere never drops the saved EQ locks.
+juce::StringArray buildList (const Widgets& widgets, const juce::StringArray& previous = {});
 
 // The menus' "Lock All" and "Unlock All": every lockable widget, the EQ power buttons included.
 // Widgets that may not be unlocked (Bypass, command buttons) stay locked.

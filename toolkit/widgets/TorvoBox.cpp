@@ -267,7 +267,9 @@ void TorvoBox::syncFromParameter()
         return;
 
     const auto index = juce::roundToInt (parameter->convertFrom0to1 (parameter->getValue()));
-    if (getSelectedId() == index + 1 && lastSyncedId == index + 1)
+    // A value the menu has no item for (a spare "none" choice, an empty sample list) shows
+    // nothing; asking again at every refresh would only repaint.
+    if (lastSyncedId == index + 1 && (getSelectedId() == index + 1 || indexOfItemId (index + 1) < 0))
         return;
 
     lastSyncedId = index + 1;
