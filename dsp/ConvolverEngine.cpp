@@ -477,7 +477,7 @@ bool ConvolverEngine::buildConvolvers (bool onRebuildThread)
     loaded.store (true);
     built.store (true);
     busy.store (false);
-    sendChangeMessage();
+    announceChange();
     return true;
 }
 
@@ -519,7 +519,7 @@ void ConvolverEngine::setParameters (float irGain, float pitch, float trimStart,
     if (unchanged)
     {
         if (notifyPending.exchange (false))
-            sendChangeMessage();
+            announceChange();
         return;
     }
 
@@ -554,7 +554,7 @@ void ConvolverEngine::unloadImpulseResponse()
     built.store (false);
     state.store (-1);
     busy.store (false);
-    sendChangeMessage();
+    announceChange();
 }
 
 void ConvolverEngine::resetInstalledConvolvers()

@@ -76,6 +76,11 @@ public:
     // Resets both convolvers and ends any rebuild fade, e.g. on a host reset or a model change.
     void clearConvolvers();
 
+    // Counts the changes the engine also broadcasts (a load, an unload, settled parameters). The
+    // parameter change comes from the audio thread, where a registered change listener would turn
+    // it into a message post; the interface polls this count instead and never listens. Any thread.
+    uint32_t getChangeCount() const noexcept { return changeCount.load (std::memory_order_relaxed); }
+
     // Read by the processor's model-change machine.
     std::atomic<bool> loaded { false };   // an impulse response is in use
     std::atomic<bool> busy { false };     // a decode or build owns the engine
@@ -96,6 +101,13 @@ public:
     static constexpr int workBufferLength = 4096;
 
 private:
+    std::atomic<uint32_t> changeCount { 0 };
+    void announceChange()
+    {
+        changeCount.fetch_add (1, std::memory_order_relaxed);
+        sendChangeMessage();
+    }
+
     void run() override;
 
     bool acquireBusy (bool onRebuildThread);

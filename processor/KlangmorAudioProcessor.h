@@ -202,6 +202,8 @@ public:
     int getMicIRState() const noexcept { return micIRState.load(); }
     int getSpeakerIndex() const noexcept { return speakerIndex.load(); }
     int getMicIndex() const noexcept { return micIndex.load(); }
+    // Moves whenever either engine loads, unloads or settles new parameters; the editor polls it.
+    uint32_t getEngineChangeCount() const noexcept { return speakerEngine.getChangeCount() + micEngine.getChangeCount(); }
 
 private:
     void createParameters();

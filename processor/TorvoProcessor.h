@@ -44,7 +44,9 @@ public:
     std::atomic<int> lockListRestores { 0 };
     juce::StringArray snapshots;
     juce::String snapshotsText;
-    int currentSnapshot = -1;
+    // The slot of the last snapshot recall, for the editor to show once and clear (-1 when none).
+    // Written by the recall on the message thread and taken by the editor's refresh.
+    std::atomic<int> currentSnapshot { -1 };
     double sampleRate = 44100.0;
     int blockSize = 256;
     double preparedSampleRate = 22050.123; // matches no host rate, so the first preparation counts as a change

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_extra/juce_gui_extra.h>
+#include <juce_opengl/juce_opengl.h>
+
+#include "editor/ProcessorView.h"
+#include "editor/panels/LinkComponents.h"
+#include "processor/GlobalSettings.h"
+
+class KlangmorAudioProcessor;
+class KlangmorProcessorEditor;
+
+// The whole interface of one plug-in instance, laid out once on the 1030 x 460 design canvas and
+// scaled by its editor. It builds the widgets from the layout tables, keeps them in step with the
+// parameters on a 55 ms refresh that only reads, and turns the user's edits into parameter writes
+// inside host change gestures.
+// Threads: message thread only. Nothing here is called from the audio thread, and the audio
+// thread posts nothing here: the refresh polls what it shows.
+class KlangmorPluginWindow : public juce::Component,
+                             public juce::Slider::Listener,
+                             public juce::Button::Listener,
+                             public juce::ComboBox::Listener,
+                             public juce::ChangeListener,
+                             public juce::ActionListener,
+                             public juce::MultiTimer,
+                             public juce::OpenGLRenderer,
+                             public juce::FileDragAndDropTarget
+{
+public:
+    KlangmorPluginWindow (KlangmorAudioProcessor& processor, KlangmorProcessorEditor& editor);
+    ~KlangmorPluginWindow() override;
+
+    enum TimerId
+    {
+        refreshTimerId = 0,
+        lockRestoreTimerId = 2
+    };
+    static constexpr int lockRestoreDelayMs = 1000;
+
+    // The refresh timer's body: copies every value the interface shows from the processor,
+    // without notifications, so it writes no parameter and calls no listener.
+    void refresh();
+
+    // The body builders; each may run again (after a skin re-render) and leaves the same state.
+    void buildSections();
+
+    // Re-renders the skin with the processor's brightness and contrast, showing the loading
+    // overlay meanwhile; the store calls back on the message thread when it is done.
+    void refreshSkinBrightnessContrast();
+    void skinRefreshed();
+
+    // Attaches or detaches GPU painting.
+    void setOpenGLEnabled (bool shouldBeEnabled);
+    bool isOpenGLEnabled() const { return openGLContext.isAttached(); }
+
+    //==============================================================================
+    void mouseDown (const juce::MouseEvent& e) override;
+
+    void sliderValueChanged (juce::Slider* slider) override;
+    void sliderDragStarted (juce::Slider* slider) override;
+    void sliderDragEnded (juce::Slider* slider) override;
+    void buttonClicked (juce::Button* button) override;
+    void comboBoxChanged (juce::ComboBox* box) override;
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    void actionListenerCallback (const juce::String& message) override;
+    void timerCallback (int timerID) override;
+
+    void newOpenGLContextCreated() override {}
+    void renderOpenGL() override {}
+    void openGLContextClosing() override {}
+
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragMove (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    // For tests and benchmarks.
+    ProcessorView& getView() noexcept { return view; }
+    DragAndDropOverlay& getDropOverlay() noexcept { return dropOverlay; }
+
+private:
+    void showDropZoneFor (int x, int y);
+
+    KlangmorAudioProcessor& processor;
+    KlangmorProcessorEditor& editor;
+    ProcessorView view;
+
+    juce::ImageComponent backgroundImage;
+    DragAndDropOverlay dropOverlay;
+
+    torvo::GlobalSettings globalSettings;
+    juce::TooltipWindow tooltipWindow { nullptr, 700 };
+    juce::OpenGLContext openGLContext;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (KlangmorPluginWindow)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KlangmorPluginWindow)
+};
