@@ -1,17 +1,22 @@
 #include "editor/KlangmorPluginWindow.h"
 
 #include "editor/KlangmorProcessorEditor.h"
+#include "editor/bindings/ParameterGestures.h"
 #include "editor/layout/DesignLayout.h"
 #include "processor/KlangmorAudioProcessor.h"
+#include "toolkit/widgets/TorvoKnobBubbles.h"
 
 namespace
 {
 juce::Rectangle<int> toJuce (layout::Rect r) { return { r.x, r.y, r.width, r.height }; }
+
+constexpr int editBubbleDismissMs = 100;
 }
 
 KlangmorPluginWindow::KlangmorPluginWindow (KlangmorAudioProcessor& p, KlangmorProcessorEditor& e)
-    : processor (p), editor (e), view (p)
+    : processor (p), editor (e), view (p), body (view)
 {
+    loadingOverlay.setAlwaysOnTop (true);
     backgroundImage.setInterceptsMouseClicks (false, false);
     dropOverlay.setInterceptsMouseClicks (false, false);
     openGLContext.setRenderer (this);
@@ -30,6 +35,10 @@ KlangmorPluginWindow::KlangmorPluginWindow (KlangmorAudioProcessor& p, KlangmorP
     buildSections();
 
     startTimer (refreshTimerId, processor.refreshIntervalMs);
+
+    addChildComponent (loadingOverlay);
+    loadingOverlay.setBounds (toJuce (layout::place (layout::Place::loadingOverlay)));
+    setLookAndFeel (processor.lookAndFeel.get());
 }
 
 KlangmorPluginWindow::~KlangmorPluginWindow()
@@ -46,6 +55,13 @@ void KlangmorPluginWindow::buildSections()
 {
     backgroundImage.setImage (processor.sharedData->copyOf (processor.sharedData->background));
 
+    ModulePanels::Listeners listeners;
+    listeners.slider = this;
+    listeners.button = this;
+    listeners.box = this;
+    listeners.action = this;
+    body.build (*this, *processor.sharedData, listeners);
+
     addChildComponent (dropOverlay);
     dropOverlay.setBounds (toJuce (layout::place (layout::Place::dropOverlay)));
 
@@ -54,16 +70,28 @@ void KlangmorPluginWindow::buildSections()
 
 void KlangmorPluginWindow::refresh()
 {
-    view.enginesChanged();
+    // The Bypass switch is on while the plug-in processes.
+    body.sync (view.isOn (ParamIndex::Bypass));
+
+    // A finished model load changes what the model boxes can show.
+    if (view.enginesChanged())
+        for (auto id : { layout::Box::speakerPicture, layout::Box::speakerName, layout::Box::micPicture, layout::Box::micName })
+            body.box (id).syncFromParameter();
 
     // A recalled snapshot is shown once; the slot is taken atomically so a recall that lands
     // between the read and the clear is not lost.
-    view.takeRecalledSnapshot();
+    const int slot = view.takeRecalledSnapshot();
+    if (slot >= 0)
+        recalledSnapshotText = snapshotPrefix + juce::String (slot + 1);
 }
 
 //==============================================================================
 void KlangmorPluginWindow::refreshSkinBrightnessContrast()
 {
+    loadingOverlay.setVisible (true);
+    loadingOverlay.toFront (false);
+    loadingOverlay.startTimer (torvo::LoadingOverlay::tickMs);
+
     // The store finishes on its own thread; the window may be closed by then, so the completion
     // reaches it only through a safe pointer and only on the message thread.
     juce::Component::SafePointer<KlangmorPluginWindow> safeThis (this);
@@ -82,6 +110,8 @@ void KlangmorPluginWindow::refreshSkinBrightnessContrast()
 void KlangmorPluginWindow::skinRefreshed()
 {
     buildSections();
+    loadingOverlay.stopTimer();
+    loadingOverlay.setVisible (false);
 }
 
 void KlangmorPluginWindow::setOpenGLEnabled (bool shouldBeEnabled)
@@ -95,14 +125,68 @@ void KlangmorPluginWindow::setOpenGLEnabled (bool shouldBeEnabled)
 }
 
 //==============================================================================
-void KlangmorPluginWindow::mouseDown (const juce::MouseEvent&) {}
+void KlangmorPluginWindow::mouseDown (const juce::MouseEvent&)
+{
+    // A click on the bare window lets every open edit bubble fade out at once.
+    for (auto* k : body.getKnobs())
+        if (auto* bubble = k->getEditBubble())
+            bubble->startHideTimer (editBubbleDismissMs);
+}
 
-void KlangmorPluginWindow::sliderValueChanged (juce::Slider*) {}
-void KlangmorPluginWindow::sliderDragStarted (juce::Slider*) {}
-void KlangmorPluginWindow::sliderDragEnded (juce::Slider*) {}
-void KlangmorPluginWindow::buttonClicked (juce::Button*) {}
-void KlangmorPluginWindow::comboBoxChanged (juce::ComboBox*) {}
+void KlangmorPluginWindow::sliderDragStarted (juce::Slider* slider)
+{
+    ParameterGestures::beginDrag (body.parameterOf (slider));
+}
+
+void KlangmorPluginWindow::sliderValueChanged (juce::Slider* slider)
+{
+    // The knobs run over the normalised range, so the slider value is the parameter value.
+    ParameterGestures::writeDuringDrag (body.parameterOf (slider), (float) slider->getValue());
+}
+
+void KlangmorPluginWindow::sliderDragEnded (juce::Slider* slider)
+{
+    ParameterGestures::endDrag (body.parameterOf (slider));
+}
+
+void KlangmorPluginWindow::buttonClicked (juce::Button* button)
+{
+    if (auto* parameter = body.parameterOf (button))
+    {
+        ParameterGestures::writeOnce (parameter, ParameterGestures::toggleValue (button->getToggleState()));
+        return;
+    }
+
+    using layout::Box;
+    using layout::Button;
+    if (button == &body.button (Button::speakerPrev))
+        body.box (Box::speakerName).selectPreviousItem();
+    else if (button == &body.button (Button::speakerNext))
+        body.box (Box::speakerName).selectNextItem();
+    else if (button == &body.button (Button::micPrev))
+        body.box (Box::micName).selectPreviousItem();
+    else if (button == &body.button (Button::micNext))
+        body.box (Box::micName).selectNextItem();
+}
+
+void KlangmorPluginWindow::comboBoxChanged (juce::ComboBox* box)
+{
+    if (auto* parameter = body.parameterOf (box))
+    {
+        if (box->getSelectedId() == 0)
+            return;
+        ParameterGestures::writeOnce (parameter, static_cast<torvo::TorvoBox*> (box)->getNormalisedValue());
+    }
+    // Two boxes show one parameter (the model picture and name): both follow at once.
+    for (auto* b : body.getBoxes())
+        b->syncFromParameter();
+}
+
+// The engines' broadcasts are not listened to (the refresh polls their change count instead);
+// the routing window and the preset box will be this window's broadcasters.
 void KlangmorPluginWindow::changeListenerCallback (juce::ChangeBroadcaster*) {}
+
+// Lock messages are answered by the parameter-lock handling of the window.
 void KlangmorPluginWindow::actionListenerCallback (const juce::String&) {}
 
 void KlangmorPluginWindow::timerCallback (int timerID)

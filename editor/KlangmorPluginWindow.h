@@ -6,6 +6,8 @@
 
 #include "editor/ProcessorView.h"
 #include "editor/panels/LinkComponents.h"
+#include "editor/panels/ModulePanels.h"
+#include "toolkit/widgets/LoadingOverlay.h"
 #include "processor/GlobalSettings.h"
 
 class KlangmorAudioProcessor;
@@ -79,6 +81,11 @@ public:
     // For tests and benchmarks.
     ProcessorView& getView() noexcept { return view; }
     DragAndDropOverlay& getDropOverlay() noexcept { return dropOverlay; }
+    ModulePanels& getBody() noexcept { return body; }
+    torvo::LoadingOverlay& getLoadingOverlay() noexcept { return loadingOverlay; }
+    // The text the preset box shows after a snapshot recall.
+    const juce::String& getRecalledSnapshotText() const noexcept { return recalledSnapshotText; }
+    static constexpr const char* snapshotPrefix = "Snapshot ";
 
 private:
     void showDropZoneFor (int x, int y);
@@ -87,8 +94,11 @@ private:
     KlangmorProcessorEditor& editor;
     ProcessorView view;
 
+    torvo::LoadingOverlay loadingOverlay;
     juce::ImageComponent backgroundImage;
+    ModulePanels body;
     DragAndDropOverlay dropOverlay;
+    juce::String recalledSnapshotText;
 
     torvo::GlobalSettings globalSettings;
     juce::TooltipWindow tooltipWindow { nullptr, 700 };

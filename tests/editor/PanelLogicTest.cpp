@@ -3,6 +3,7 @@
 #include "editor/ProcessorView.h"
 #include "editor/bindings/ParameterGestures.h"
 #include "editor/panels/DriveCaptions.h"
+#include "editor/panels/PanelState.h"
 #include "processor/KlangmorAudioProcessor.h"
 
 #include <string>
@@ -130,4 +131,30 @@ TEST (ProcessorView, ReadsValuesByIndexAndName)
     EXPECT_EQ (view.parameterNamed ("Noise Envelope"), processor.getParameterAt (ParamIndex::NoiseEnvelope));
     EXPECT_EQ (view.parameterNamed ("No Such Parameter"), nullptr);
     EXPECT_EQ (view.parameter (ParamIndex::count), nullptr);
+}
+
+TEST (PanelState, DimmingMixModeAndCaches)
+{
+    using layout::Section;
+    struct Row { Section section; bool bypassOn, enableOn, dimmed; };
+    const Row rows[] = {
+        { Section::speaker, true, true, false },     { Section::speaker, false, true, true },
+        { Section::speaker, true, false, true },     { Section::microphone, false, true, true },
+        { Section::drive, false, true, false },      { Section::drive, true, false, true },
+        { Section::compressor, false, true, false }, { Section::filter, true, false, true },
+        { Section::noise, false, true, false },
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ (PanelState::isDimmed (r.section, r.bypassOn, r.enableOn), r.dimmed) << int (r.section) << r.bypassOn << r.enableOn;
+
+    const auto mix = PanelState::outputControlsFor (true);
+    EXPECT_TRUE (mix.mix && mix.mixLink && ! mix.dry && ! mix.wet && ! mix.clipLink);
+    const auto split = PanelState::outputControlsFor (false);
+    EXPECT_TRUE (! split.mix && ! split.mixLink && split.dry && split.wet && split.clipLink);
+
+    PanelState::ShownValues shown { 1, 0, 13, 1 };
+    shown.forget();
+    EXPECT_EQ (shown.envelopeMode, -1);
+    EXPECT_EQ (shown.driveType, -1);
+    EXPECT_EQ (shown.useMixControl, -1);
 }
