@@ -186,6 +186,8 @@ void ModulePanels::buildButtons (juce::Component& parent, SharedData& skin, cons
         else
             b.setupWithListener (pictures.off, pictures.on, slot.x, slot.y, listeners.button);
         b.setImageScale (layout::imageScale);
+        // The table, not the picture, decides the size, so a missing picture cannot collapse it.
+        b.setBounds (toJuce (slot.bounds()));
 
         if (slot.refreshedAsGroup)
         {
@@ -412,7 +414,7 @@ juce::Image ModulePanels::routingStripPicture() const
     juce::Graphics g (image);
     const float tile = (float) width / 6.0f;
     auto& processor = view.getProcessor();
-    g.setFont (juce::Font (20.0f, juce::Font::bold));
+    g.setFont (juce::Font (15.0f, juce::Font::bold));
     for (int slot = 0; slot < 6; ++slot)
     {
         const int module = juce::jlimit (0, 5, processor.moduleOrder[(size_t) slot].load());

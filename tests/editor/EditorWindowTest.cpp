@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GuiTestSupport.h"
+#include "editor/EditorTestSupport.h"
 #include "editor/KlangmorPluginWindow.h"
 #include "editor/KlangmorProcessorEditor.h"
 #include "processor/KlangmorAudioProcessor.h"
@@ -16,6 +17,7 @@ protected:
     void SetUp() override
     {
         GUITEST_REQUIRE_DISPLAY();
+        editortest::installQuietXErrorHandler();
         if (const char* old = std::getenv ("XDG_DATA_HOME"))
             savedDataHome = old;
         dataHome = juce::File::createTempFile ("klangmor-editor");
@@ -163,14 +165,12 @@ TEST_F (EditorFixture, DoubleClickOnTheCornerReturnsTo100Percent)
     ASSERT_NE (corner, nullptr);
     const auto point = corner->getBounds().getCentre();
 
-    // One click does nothing.
+    // One click does nothing; waiting out the double-click interval keeps it single.
     host.click (point);
-    guitest::pumpMessages (300);
+    guitest::pumpMessages (juce::MouseEvent::getDoubleClickTimeout() + 200);
     EXPECT_EQ (editor->getWidth(), 1545);
     EXPECT_FALSE (settingsFile().existsAsFile());
 
-    host.click (point);
-    guitest::pumpMessages (250); // clear of the double-click interval
     host.click (point);
     host.click (point);
     EXPECT_EQ (editor->getPendingSaveDelayMs(), KlangmorProcessorEditor::cornerResetDelayMs);

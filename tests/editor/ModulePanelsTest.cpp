@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GuiTestSupport.h"
+#include "editor/EditorTestSupport.h"
 #include "editor/KlangmorPluginWindow.h"
 #include "editor/KlangmorProcessorEditor.h"
 #include "editor/layout/DesignLayout.h"
@@ -60,6 +61,7 @@ protected:
     void SetUp() override
     {
         GUITEST_REQUIRE_DISPLAY();
+        editortest::installQuietXErrorHandler();
         processor = std::make_unique<KlangmorAudioProcessor>();
         editor = std::make_unique<KlangmorProcessorEditor> (*processor);
         window = editor->getPluginWindow();
@@ -229,6 +231,7 @@ TEST_F (PanelsFixture, SwitchCaptionsWriteTheirPosition)
 
 TEST_F (PanelsFixture, EditsAreGesturesAndTheRefreshOnlyReads)
 {
+    // Cutoff starts fully open, so the drag goes down.
     auto& cutoff = body().knob (layout::Knob::filterCutoff);
     const auto start = centreOf (cutoff);
     {
@@ -240,8 +243,8 @@ TEST_F (PanelsFixture, EditsAreGesturesAndTheRefreshOnlyReads)
         peer->handleMouseEvent (source, start.toFloat(), {}, 1.0f, 0.0f, now);
         peer->handleMouseEvent (source, start.toFloat(), down, 1.0f, 0.0f, now + 1);
         for (int dy = 4; dy <= 40; dy += 4)
-            peer->handleMouseEvent (source, start.translated (0, -dy).toFloat(), down, 1.0f, 0.0f, now + 10 + dy);
-        peer->handleMouseEvent (source, start.translated (0, -40).toFloat(), {}, 1.0f, 0.0f, now + 100);
+            peer->handleMouseEvent (source, start.translated (0, dy).toFloat(), down, 1.0f, 0.0f, now + 10 + dy);
+        peer->handleMouseEvent (source, start.translated (0, 40).toFloat(), {}, 1.0f, 0.0f, now + 100);
         guitest::pumpMessages (20);
 
         const auto index = std::to_string (ParamIndex::FilterCutoff);
