@@ -6,7 +6,9 @@
 #include "editor/KlangmorProcessorEditor.h"
 #include "processor/KlangmorAudioProcessor.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace
 {
@@ -232,4 +234,42 @@ TEST_F (EditorFixture, DropZoneShowsOnlyOverTheNoiseModule)
     EXPECT_TRUE (window->getDropOverlay().isVisible());
     window->fileDragExit (wav);
     EXPECT_FALSE (window->getDropOverlay().isVisible());
+}
+
+namespace
+{
+long residentKb()
+{
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen ("/proc/self/statm", "r"))
+    {
+        if (std::fscanf (f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose (f);
+    }
+    return resident * (sysconf (_SC_PAGESIZE) / 1024);
+}
+} // namespace
+
+// Opening and closing the editor many times, shown on screen each time, leaves no memory
+// behind: the resident size after 50 cycles stays close to the size after the first.
+TEST_F (EditorFixture, FiftyOpenCloseCyclesLeaveNothingBehind)
+{
+    const long before = residentKb();
+    long afterFirst = 0;
+    for (int cycle = 0; cycle < 50; ++cycle)
+    {
+        auto editor = openEditor();
+        guitest::TestWindow host (*editor);
+        guitest::pumpMessages (10);
+        if (cycle == 0)
+            afterFirst = residentKb();
+    }
+    guitest::pumpMessages (50);
+    const long after = residentKb();
+    std::printf ("resident: before %ld kB, editor open %+ld kB, after 50 cycles %+ld kB\n", before, afterFirst - before,
+                 after - before);
+    RecordProperty ("openKb", (int) (afterFirst - before));
+    RecordProperty ("after50Kb", (int) (after - before));
+    EXPECT_LT (after - afterFirst, 16 * 1024);
 }
