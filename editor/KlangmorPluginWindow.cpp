@@ -194,7 +194,10 @@ void KlangmorPluginWindow::timerCallback (int timerID)
     if (timerID == refreshTimerId)
         refresh();
     else if (timerID == lockRestoreTimerId)
+    {
+        body.restoreLocks (processor.lockedParameters);
         stopTimer (lockRestoreTimerId);
+    }
 }
 
 //==============================================================================

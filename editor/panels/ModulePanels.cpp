@@ -429,6 +429,20 @@ juce::Image ModulePanels::routingStripPicture() const
     return image;
 }
 
+void ModulePanels::restoreLocks (const juce::StringArray& lockedNames)
+{
+    auto isLocked = [&lockedNames] (juce::RangedAudioParameter* p) { return p != nullptr && lockedNames.contains (p->getName (50)); };
+    for (auto* k : knobs)
+        if (isLocked (k->getParameter()))
+            k->setParameterLocked (true);
+    for (auto* b : parameterButtons)
+        if (isLocked (parameterOf (b)))
+            b->setParameterLocked (true);
+    for (auto* b : boxes)
+        if (b->getHasParameter() && isLocked (parameterOf (b)))
+            b->setParameterLocked (true);
+}
+
 //==============================================================================
 void ModulePanels::sync (bool bypassSwitchOn)
 {

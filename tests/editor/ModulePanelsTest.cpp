@@ -326,3 +326,22 @@ TEST_F (PanelsFixture, SnapshotRecallIsShownOnce)
     EXPECT_EQ (window->getRecalledSnapshotText(), "Snapshot 5");
     EXPECT_EQ (processor->currentSnapshot.load(), -1);
 }
+
+// The processor's lock list (from the host state) reaches the widgets a second after opening.
+TEST_F (PanelsFixture, LockListIsRestoredAfterASecond)
+{
+    processor->lockedParameters = { "Filter Cutoff", "Drive Enable", "Drive Type" };
+    host.reset();
+    editor = std::make_unique<KlangmorProcessorEditor> (*processor);
+    window = editor->getPluginWindow();
+    host = std::make_unique<guitest::TestWindow> (*editor);
+
+    guitest::pumpMessages (500);
+    EXPECT_FALSE (body().knob (layout::Knob::filterCutoff).locked);
+    guitest::pumpMessages (700);
+    EXPECT_TRUE (body().knob (layout::Knob::filterCutoff).locked);
+    EXPECT_FALSE (body().knob (layout::Knob::filterResonance).locked);
+    EXPECT_TRUE (body().button (layout::Button::driveEnable).isLocked());
+    EXPECT_FALSE (body().button (layout::Button::filterEnable).isLocked());
+    EXPECT_TRUE (body().box (layout::Box::driveType).isLocked());
+}
