@@ -1,14 +1,13 @@
 #include "editor/bindings/ParameterGestures.h"
 
+#include "toolkit/widgets/ParameterGesture.h"
+
 namespace ParameterGestures
 {
 void writeOnce (juce::RangedAudioParameter* parameter, float normalisedValue)
 {
-    if (parameter == nullptr)
-        return;
-    parameter->beginChangeGesture();
-    parameter->setValueNotifyingHost (normalisedValue);
-    parameter->endChangeGesture();
+    if (parameter != nullptr)
+        torvo::writeWithGesture (*parameter, normalisedValue);
 }
 
 void beginDrag (juce::RangedAudioParameter* parameter)
