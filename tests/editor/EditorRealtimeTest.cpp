@@ -6,32 +6,9 @@
 #include "editor/KlangmorProcessorEditor.h"
 #include "processor/KlangmorAudioProcessor.h"
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "AllocationCounter.h"
+
 #include <thread>
-
-// Counts heap allocations made by the thread that armed the counter: the audio thread here,
-// while the message thread runs the open editor's refresh beside it.
-namespace
-{
-thread_local bool armed = false;
-std::atomic<int> allocations { 0 };
-} // namespace
-
-void* operator new (std::size_t size)
-{
-    if (armed)
-        allocations.fetch_add (1);
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[] (std::size_t size) { return operator new (size); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
 
 // With the editor open and refreshing, the audio thread still allocates nothing while every
 // parameter (the impulse-response pitch among them, whose engines announce their changes) is
@@ -71,9 +48,10 @@ TEST (EditorRealtime, AudioThreadAllocatesNothingWithTheEditorOpen)
                     buffer.setSample (c, s, random.nextFloat() * 2.0f - 1.0f);
 
             allocations = 0;
-            armed = true;
-            processor.processBlock (buffer, midi);
-            armed = false;
+            {
+                ArmedScope scope;
+                processor.processBlock (buffer, midi);
+            }
             if (allocations.load() != 0)
                 dirtyBlocks.fetch_add (1);
             blocks.fetch_add (1);

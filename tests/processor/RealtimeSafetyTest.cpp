@@ -1,37 +1,9 @@
 #include "ProcessorTestUtils.h"
 
+#include "AllocationCounter.h"
+
 #include <atomic>
-#include <cstdlib>
-#include <new>
 #include <thread>
-
-// Counts heap allocations made by the thread that armed the counter, so the audio thread's own
-// allocations are seen while background threads (loaders, convolution) may allocate freely.
-namespace
-{
-thread_local bool armed = false;
-std::atomic<int> allocations { 0 };
-
-struct ArmedScope
-{
-    ArmedScope() { armed = true; }
-    ~ArmedScope() { armed = false; }
-};
-} // namespace
-
-void* operator new (std::size_t size)
-{
-    if (armed)
-        allocations.fetch_add (1);
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[] (std::size_t size) { return operator new (size); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
 
 // Thread creation maps memory and takes locks inside the C library, so it is counted too, by
 // standing in for pthread_create (not in sanitizer builds, whose runtimes provide their own).
