@@ -303,8 +303,16 @@ TEST_F (PanelsFixture, IdleRefreshPaintsNothing)
     PaintCounter counter;
     window->addAndMakeVisible (counter);
     counter.setBounds (window->getLocalBounds());
-    guitest::pumpMessages (300);
-    counter.paints = 0;
+    // Let the opening settle (first paints, model loads finishing on a loaded machine) until a
+    // quiet stretch passes with no paint at all.
+    for (int attempt = 0; attempt < 20; ++attempt)
+    {
+        counter.paints = 0;
+        guitest::pumpMessages (300);
+        if (counter.paints == 0)
+            break;
+    }
+    ASSERT_EQ (counter.paints, 0);
 
     for (int i = 0; i < 5; ++i)
         window->refresh();
