@@ -11,10 +11,11 @@ namespace
 juce::Rectangle<int> toJuce (layout::Rect r) { return { r.x, r.y, r.width, r.height }; }
 
 constexpr int editBubbleDismissMs = 100;
+constexpr int fadeMs = 35;
 }
 
 KlangmorPluginWindow::KlangmorPluginWindow (KlangmorAudioProcessor& p, KlangmorProcessorEditor& e)
-    : processor (p), editor (e), view (p), body (view)
+    : processor (p), editor (e), view (p), body (view), routingWindow (p)
 {
     loadingOverlay.setAlwaysOnTop (true);
     backgroundImage.setInterceptsMouseClicks (false, false);
@@ -43,6 +44,7 @@ KlangmorPluginWindow::KlangmorPluginWindow (KlangmorAudioProcessor& p, KlangmorP
 
 KlangmorPluginWindow::~KlangmorPluginWindow()
 {
+    routingWindow.removeChangeListener (this);
     stopTimer (refreshTimerId);
     stopTimer (lockRestoreTimerId);
     juce::PopupMenu::dismissAllActiveMenus();
@@ -60,7 +62,14 @@ void KlangmorPluginWindow::buildSections()
     listeners.button = this;
     listeners.box = this;
     listeners.action = this;
-    body.build (*this, *processor.sharedData, listeners);
+    body.build (*this, *processor.sharedData, routingWindow.getStripSnapshot(), listeners);
+
+    // The routing window floats over the model sections on its backdrop.
+    addChildComponent (routingWindow);
+    routingWindow.setBounds (toJuce (layout::place (layout::Place::routingWindow)));
+    routingWindow.setAlwaysOnTop (true);
+    routingWindow.removeChangeListener (this);
+    routingWindow.addChangeListener (this);
 
     addChildComponent (dropOverlay);
     dropOverlay.setBounds (toJuce (layout::place (layout::Place::dropOverlay)));
@@ -72,6 +81,8 @@ void KlangmorPluginWindow::refresh()
 {
     // The Bypass switch is on while the plug-in processes.
     body.sync (view.isOn (ParamIndex::Bypass));
+    routingWindow.syncModuleStates();
+    routingWindow.syncInputPosition();
 
     // A finished model load changes what the model boxes can show.
     if (view.enginesChanged())
@@ -159,7 +170,9 @@ void KlangmorPluginWindow::buttonClicked (juce::Button* button)
 
     using layout::Box;
     using layout::Button;
-    if (button == &body.button (Button::speakerPrev))
+    if (button == &body.button (Button::routing))
+        toggleRoutingWindow();
+    else if (button == &body.button (Button::speakerPrev))
         body.box (Box::speakerName).selectPreviousItem();
     else if (button == &body.button (Button::speakerNext))
         body.box (Box::speakerName).selectNextItem();
@@ -182,9 +195,34 @@ void KlangmorPluginWindow::comboBoxChanged (juce::ComboBox* box)
         b->syncFromParameter();
 }
 
-// The engines' broadcasts are not listened to (the refresh polls their change count instead);
-// the routing window and the preset box will be this window's broadcasters.
-void KlangmorPluginWindow::changeListenerCallback (juce::ChangeBroadcaster*) {}
+void KlangmorPluginWindow::toggleRoutingWindow()
+{
+    auto& backdrop = body.getRoutingBackdrop();
+    if (routingWindow.isVisible())
+    {
+        routingWindow.hideAnimated();
+        if (backdrop.getAlpha() > 0.0f)
+            backdrop.animator.fadeOut (&backdrop, fadeMs);
+    }
+    else
+    {
+        backdrop.resized();
+        backdrop.animator.fadeIn (&backdrop, fadeMs);
+        routingWindow.showAnimated();
+    }
+}
+
+// The engines' broadcasts are not listened to (the refresh polls their change count instead).
+void KlangmorPluginWindow::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (source != &routingWindow)
+        return;
+    body.setRoutingStrip (routingWindow.getStripSnapshot());
+    auto& backdrop = body.getRoutingBackdrop();
+    const bool shownFully = routingWindow.isVisible() && routingWindow.getAlpha() >= 1.0f;
+    if (! shownFully && backdrop.getAlpha() > 0.0f && backdrop.isVisible())
+        backdrop.animator.fadeOut (&backdrop, fadeMs);
+}
 
 // Lock messages are answered by the parameter-lock handling of the window.
 void KlangmorPluginWindow::actionListenerCallback (const juce::String&) {}

@@ -7,6 +7,7 @@
 #include "editor/ProcessorView.h"
 #include "editor/panels/LinkComponents.h"
 #include "editor/panels/ModulePanels.h"
+#include "editor/routing/RoutingWindow.h"
 #include "toolkit/widgets/LoadingOverlay.h"
 #include "processor/GlobalSettings.h"
 
@@ -82,6 +83,7 @@ public:
     ProcessorView& getView() noexcept { return view; }
     DragAndDropOverlay& getDropOverlay() noexcept { return dropOverlay; }
     ModulePanels& getBody() noexcept { return body; }
+    RoutingWindow& getRoutingWindow() noexcept { return routingWindow; }
     torvo::LoadingOverlay& getLoadingOverlay() noexcept { return loadingOverlay; }
     // The text the preset box shows after a snapshot recall.
     const juce::String& getRecalledSnapshotText() const noexcept { return recalledSnapshotText; }
@@ -89,6 +91,7 @@ public:
 
 private:
     void showDropZoneFor (int x, int y);
+    void toggleRoutingWindow();
 
     KlangmorAudioProcessor& processor;
     KlangmorProcessorEditor& editor;
@@ -97,6 +100,7 @@ private:
     torvo::LoadingOverlay loadingOverlay;
     juce::ImageComponent backgroundImage;
     ModulePanels body;
+    RoutingWindow routingWindow;
     DragAndDropOverlay dropOverlay;
     juce::String recalledSnapshotText;
 

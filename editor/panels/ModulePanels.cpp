@@ -97,7 +97,7 @@ juce::RangedAudioParameter* ModulePanels::parameterOf (const juce::Component* wi
 }
 
 //==============================================================================
-void ModulePanels::build (juce::Component& parent, SharedData& skin, const Listeners& listeners)
+void ModulePanels::build (juce::Component& parent, SharedData& skin, const juce::Image& routingStrip, const Listeners& listeners)
 {
     // Rebuilt widgets show their defaults again, so every cached "already shown" value is void.
     shown.forget();
@@ -109,7 +109,7 @@ void ModulePanels::build (juce::Component& parent, SharedData& skin, const Liste
     separators.clear();
 
     buildBoxes (parent, skin, listeners);
-    buildButtons (parent, skin, listeners);
+    buildButtons (parent, skin, routingStrip, listeners);
     buildKnobs (parent, skin, listeners);
     buildPanels (parent);
 
@@ -167,14 +167,14 @@ void ModulePanels::buildBoxes (juce::Component& parent, SharedData& skin, const 
     }
 }
 
-void ModulePanels::buildButtons (juce::Component& parent, SharedData& skin, const Listeners& listeners)
+void ModulePanels::buildButtons (juce::Component& parent, SharedData& skin, const juce::Image& routingStrip, const Listeners& listeners)
 {
     for (std::size_t i = 0; i < layout::buttonCount; ++i)
     {
         const auto& slot = layout::buttons[i];
         auto& b = *buttonWidgets[i];
         auto pictures = slot.pictures == layout::ButtonPictures::routingStrip
-                            ? PicturePair { routingStripPicture(), routingStripPicture() }
+                            ? PicturePair { routingStrip, routingStrip }
                             : picturesFor (slot.pictures, skin);
         if (slot.hidden)
             parent.addChildComponent (b);
@@ -403,32 +403,6 @@ void ModulePanels::fillNoiseTypes()
             b.addItemWithImage (choices[i], i + 1, {}, false);
 }
 
-juce::Image ModulePanels::routingStripPicture() const
-{
-    // The routing window draws the real strip of module tiles; until it exists the button shows
-    // the modules in their current order as plain tiles, at twice the design size.
-    static constexpr const char* names[] = { "SPK", "MIC", "DRV", "CMP", "FLT", "NSE" };
-    const int width = layout::buttonWidth (layout::ButtonPictures::routingStrip) * layout::imageScale;
-    const int height = layout::buttonHeight (layout::ButtonPictures::routingStrip) * layout::imageScale;
-    juce::Image image (juce::Image::ARGB, width, height, true);
-    juce::Graphics g (image);
-    const float tile = (float) width / 6.0f;
-    auto& processor = view.getProcessor();
-    g.setFont (juce::Font (15.0f, juce::Font::bold));
-    for (int slot = 0; slot < 6; ++slot)
-    {
-        const int module = juce::jlimit (0, 5, processor.moduleOrder[(size_t) slot].load());
-        const auto area = juce::Rectangle<float> (tile * (float) slot, 0.0f, tile, (float) height).reduced (3.0f, 8.0f);
-        g.setColour (juce::Colour (0xff1e2020));
-        g.fillRoundedRectangle (area, 4.0f);
-        g.setColour (juce::Colour (0xff333535));
-        g.drawRoundedRectangle (area, 4.0f, 2.0f);
-        g.setColour (juce::Colour (module == processor.inputIndex.load() ? layout::activeCaptionColour : layout::captionColour));
-        g.drawText (names[module], area, juce::Justification::centred, false);
-    }
-    return image;
-}
-
 void ModulePanels::restoreLocks (const juce::StringArray& lockedNames)
 {
     auto isLocked = [&lockedNames] (juce::RangedAudioParameter* p) { return p != nullptr && lockedNames.contains (p->getName (50)); };
@@ -441,6 +415,13 @@ void ModulePanels::restoreLocks (const juce::StringArray& lockedNames)
     for (auto* b : boxes)
         if (b->getHasParameter() && isLocked (parameterOf (b)))
             b->setParameterLocked (true);
+}
+
+void ModulePanels::setRoutingStrip (const juce::Image& strip)
+{
+    auto& routing = button (layout::Button::routing);
+    routing.setButtonImages (strip, strip, 1.0f, true);
+    routing.setBounds (toJuce (layout::button (layout::Button::routing).bounds()));
 }
 
 //==============================================================================

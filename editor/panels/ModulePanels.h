@@ -41,7 +41,10 @@ public:
     // Creates, places and binds every body widget on the parent, with the skin's current
     // pictures. May run again (after a skin re-render): it rebuilds to the same state and
     // forgets what it showed, so the next update applies every value afresh.
-    void build (juce::Component& parent, SharedData& skin, const Listeners& listeners);
+    void build (juce::Component& parent, SharedData& skin, const juce::Image& routingStrip, const Listeners& listeners);
+
+    // The routing button shows the routing window's strip of module tiles.
+    void setRoutingStrip (const juce::Image& strip);
 
     // The refresh's share: widget values, dimming, captions and the mix mode.
     void sync (bool bypassSwitchOn);
@@ -62,6 +65,7 @@ public:
     torvo::TorvoBox& box (layout::Box id) { return *boxWidgets[std::size_t (id)]; }
     DisabledOverlay& overlay (layout::Section section);
     TorvoLabel* caption (layout::CaptionRole role) const;
+    torvo::RoundedBox& getRoutingBackdrop() noexcept { return routingBackdrop; }
     juce::Component& outputLink (bool mixLinkWanted) { return mixLinkWanted ? (juce::Component&) mixLink : (juce::Component&) clipLink; }
 
     // Groups the window refreshes, locks and randomises together.
@@ -76,7 +80,7 @@ public:
 
 private:
     void buildKnobs (juce::Component& parent, SharedData& skin, const Listeners& listeners);
-    void buildButtons (juce::Component& parent, SharedData& skin, const Listeners& listeners);
+    void buildButtons (juce::Component& parent, SharedData& skin, const juce::Image& routingStrip, const Listeners& listeners);
     void buildBoxes (juce::Component& parent, SharedData& skin, const Listeners& listeners);
     void buildPanels (juce::Component& parent);
     void buildCaptions (juce::Component& parent);
@@ -84,7 +88,6 @@ private:
     void fillFilterTypes();
     void fillModels (torvo::TorvoBox& box, bool speaker, bool withPictures, SharedData& skin);
     void fillNoiseTypes();
-    juce::Image routingStripPicture() const;
     void writeFromCaption (int parameterIndex, float normalisedValue);
 
     ProcessorView& view;

@@ -353,3 +353,19 @@ TEST_F (PanelsFixture, LockListIsRestoredAfterASecond)
     EXPECT_FALSE (body().button (layout::Button::filterEnable).isLocked());
     EXPECT_TRUE (body().box (layout::Box::driveType).isLocked());
 }
+
+// The routing button opens and closes the routing window over its backdrop, and shows the
+// routing window's strip of tiles.
+TEST_F (PanelsFixture, RoutingButtonTogglesTheRoutingWindow)
+{
+    auto& routing = body().button (layout::Button::routing);
+    EXPECT_EQ (routing.getBounds(), toJuce (layout::button (layout::Button::routing).bounds()));
+    EXPECT_FALSE (window->getRoutingWindow().isVisible());
+    host->click (centreOf (routing));
+    guitest::pumpMessages (300);
+    EXPECT_TRUE (window->getRoutingWindow().isVisible());
+    EXPECT_TRUE (body().getRoutingBackdrop().isVisible());
+    host->click (centreOf (routing));
+    guitest::pumpMessages (300);
+    EXPECT_FALSE (window->getRoutingWindow().isVisible());
+}
