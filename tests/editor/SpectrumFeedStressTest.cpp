@@ -35,12 +35,21 @@ TEST (SpectrumFeedStress, PushesWhileDisplaysComeAndGo)
         scope.setBounds (0, 0, 200, 100);
         scope.attachToFeed (&feed);
         scope.startAnalysis();
-        for (int t = 0; t < 25; ++t)
+        // Tick until a block has come through (the audio thread may be slow to start on a loaded
+        // machine), and at least 25 times.
+        const auto until = juce::Time::getMillisecondCounter() + 2000;
+        bool sawBlock = false;
+        for (int t = 0; t < 25 || (! sawBlock && juce::Time::getMillisecondCounter() < until); ++t)
         {
             if (feed.isBlockReady())
+            {
                 ++transformed;
+                sawBlock = true;
+            }
             scope.tick();
             (void) scope.buildPath();
+            if (t >= 25)
+                std::this_thread::yield();
         }
         scope.stopAnalysis();
     }

@@ -58,7 +58,7 @@ TEST (Vst3ParameterTable, SeventyTwoParametersWithTheirIdentifiersDefaultsAndTex
                                 : kind == "own" ? ParameterKind::floatOwn : ParameterKind::floatCode;
         EXPECT_EQ ((int) table[i].kind, (int) expectedKind);
         if (kind == "float")
-            EXPECT_EQ (table[i].rangeCode, cells[3].getIntValue());
+            EXPECT_EQ ((int) table[i].rangeCode, cells[3].getIntValue());
     }
 
     // Default texts, as a host's generic editor shows them.
