@@ -27,10 +27,18 @@ with_display() {
     xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" "$@"
 }
 
+# A compiler cache, where one is installed, lets a second run (or the four builds' shared JUCE
+# sources) skip what was compiled before; paths below the checkout are hashed relative to it.
+launcher=()
+if command -v ccache > /dev/null; then
+    export CCACHE_BASEDIR="$root"
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
 # configure_and_build DIR TARGET CMAKE-ARGS...
 configure_and_build() {
     local dir=$1 target=$2; shift 2
-    cmake -S "$root" -B "$dir" -G Ninja "$@" > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; return 1; }
+    cmake -S "$root" -B "$dir" -G Ninja "${launcher[@]}" "$@" > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; return 1; }
     cmake --build "$dir" --target "$target" -j"$jobs" > "$dir.build.log" 2>&1 \
         || { grep -E "error|Error" -A5 "$dir.build.log" | head -100; return 1; }
 }
