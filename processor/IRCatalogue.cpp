@@ -158,7 +158,8 @@ void fillCatalogue (const ModelRow (&rows)[N], const char* const* categoryNames,
         e.gain = row.gain;
         e.irData = wav.data;
         e.irSize = wav.size;
-        e.picture = pictures.get (row.pictureFile);
+        e.pictureFile = row.pictureFile;
+        e.pictures = &pictures;
         e.category = row.category;
         e.number = (int) i + 1;
         models.add (std::move (e));
@@ -196,6 +197,15 @@ EmbeddedFile findEmbeddedFile (const juce::String& fileName)
     return {};
 }
 
+} // namespace IRCatalogue
+
+juce::Image IREntry::getPicture() const
+{
+    return pictures != nullptr ? pictures->get (pictureFile) : juce::Image();
+}
+
+namespace IRCatalogue
+{
 juce::Image ModelPictureCache::get (const juce::String& pictureFile)
 {
     const juce::ScopedLock sl (lock);
@@ -210,6 +220,12 @@ juce::Image ModelPictureCache::get (const juce::String& pictureFile)
         image = juce::ImageFileFormat::loadFrom (file.data, (size_t) file.size);
     pictures.push_back ({ pictureFile, image });
     return image;
+}
+
+int ModelPictureCache::getDecodedCount() const
+{
+    const juce::ScopedLock sl (lock);
+    return (int) pictures.size();
 }
 
 void fillSpeakerCatalogue (juce::Array<IREntry>& models, juce::StringArray& categories, ModelPictureCache& pictures)

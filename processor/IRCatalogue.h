@@ -7,16 +7,24 @@
 // Built once on the message thread by the processor's constructor; read-only afterwards and then
 // safe to read from any thread.
 
-// One model. Copies are cheap: the String and Image members share their data.
+namespace IRCatalogue { class ModelPictureCache; }
+
+// One model. Copies are cheap: the String members share their data, and the picture is decoded
+// only when an interface first asks for it, so an instance without an editor holds no pixels.
 struct IREntry
 {
     juce::String name;              // display name and choice text
     float gain = 1.0f;              // level trim after the convolution
     const char* irData = nullptr;   // a complete embedded RIFF/WAVE file
     juce::int64 irSize = 0;         // bytes at irData
-    juce::Image picture;            // 750 x 340, shared by every entry and instance that shows it
+    juce::String pictureFile;       // the embedded 750 x 340 PNG
     juce::String category;
     int number = 0;                 // 1-based position in its catalogue
+    IRCatalogue::ModelPictureCache* pictures = nullptr; // the catalogue owner's cache
+
+    // The picture, decoded on the first request and shared by every entry and instance that
+    // shows it; invalid when it is missing. Message thread.
+    juce::Image getPicture() const;
 };
 
 namespace IRCatalogue
@@ -30,9 +38,9 @@ constexpr int speakerChoiceCount = 78;
 constexpr int micChoiceCount = 61;
 
 // The decoded model pictures, shared by every plug-in instance of the process through a
-// juce::SharedResourcePointer<ModelPictureCache> that each instance holds: the first instance
-// decodes the 91 PNGs (about 1 MB of pixels each), later ones reuse them, and the pixels are
-// freed with the last instance. Entries hold Image references into it, so copies stay valid.
+// juce::SharedResourcePointer<ModelPictureCache> that each instance holds: a picture is decoded
+// (about 1 MB of pixels each, 91 in all) when a model menu or picture box first needs it, later
+// requests from any instance reuse it, and the pixels are freed with the last instance.
 // Message thread (any thread that builds a catalogue); guarded so two hosts' threads may race.
 class ModelPictureCache
 {
@@ -41,13 +49,16 @@ public:
     // an invalid Image when the file is missing or not a picture.
     juce::Image get (const juce::String& pictureFile);
 
+    // How many files were asked for so far (decoded or found missing).
+    int getDecodedCount() const;
+
 private:
     struct Decoded
     {
         juce::String file;
         juce::Image image;
     };
-    juce::CriticalSection lock;
+    mutable juce::CriticalSection lock;
     std::vector<Decoded> pictures;
 };
 

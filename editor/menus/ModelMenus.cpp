@@ -58,6 +58,16 @@ juce::Array<IREntry> pictureBoxOrder (const juce::Array<IREntry>& models, const 
     return ordered;
 }
 
+juce::Array<juce::Image> picturesOf (const juce::Array<IREntry>& models)
+{
+    juce::Array<juce::Image> pictures;
+    pictures.resize (models.size());
+    for (const auto& m : models)
+        if (juce::isPositiveAndNotGreaterThan (m.number, models.size()))
+            pictures.set (m.number - 1, m.getPicture());
+    return pictures;
+}
+
 void fillPictureBox (torvo::TorvoBox& box, const juce::Array<IREntry>& models, const juce::StringArray& categories,
                      const juce::Array<FixedOrder>& fixedOrders, const juce::Array<juce::Image>& picturesByNumber,
                      const juce::Image& placeholder, const juce::String& extraText)

@@ -36,6 +36,9 @@ const juce::Array<FixedOrder>& micPictureOrders();
 juce::Array<IREntry> pictureBoxOrder (const juce::Array<IREntry>& models, const juce::StringArray& categories,
                                       const juce::Array<FixedOrder>& fixedOrders);
 
+// Every model's picture, indexed by model number − 1; the first call decodes them.
+juce::Array<juce::Image> picturesOf (const juce::Array<IREntry>& models);
+
 // Fills a picture box: the models with their pictures (indexed by model number, the placeholder
 // where none is given), a separator, then the item after the last model, which selects the first
 // spare choice of the parameter and so no model at all.

@@ -513,17 +513,17 @@ TEST (IRPictures, EveryModelHasA750By340PictureSharedAsListed)
     for (auto* list : { &catalogues().speakers, &catalogues().mics })
         for (auto& e : *list)
         {
-            ASSERT_TRUE (e.picture.isValid()) << e.name;
-            EXPECT_EQ (e.picture.getWidth(), 750);
-            EXPECT_EQ (e.picture.getHeight(), 340);
-            byPixels[e.picture.getPixelData()].push_back (e.category + "/" + e.name);
+            ASSERT_TRUE (e.getPicture().isValid()) << e.name;
+            EXPECT_EQ (e.getPicture().getWidth(), 750);
+            EXPECT_EQ (e.getPicture().getHeight(), 340);
+            byPixels[e.getPicture().getPixelData()].push_back (e.category + "/" + e.name);
         }
     EXPECT_EQ (byPixels.size(), 91u);
 
     auto pictureOf = [] (const juce::Array<IREntry>& list, const char* name) {
         for (auto& e : list)
             if (e.name == name)
-                return e.picture.getPixelData();
+                return e.getPicture().getPixelData();
         return (juce::ImagePixelData*) nullptr;
     };
     const auto& s = catalogues().speakers;
@@ -566,9 +566,9 @@ TEST (IRPictures, AnotherInstanceSharesTheDecodedPictures)
     const double after = residentBytes();
 
     for (int i = 0; i < second.speakers.size(); ++i)
-        EXPECT_EQ (second.speakers[i].picture.getPixelData(), catalogues().speakers[i].picture.getPixelData());
+        EXPECT_EQ (second.speakers[i].getPicture().getPixelData(), catalogues().speakers[i].getPicture().getPixelData());
     for (int i = 0; i < second.mics.size(); ++i)
-        EXPECT_EQ (second.mics[i].picture.getPixelData(), catalogues().mics[i].picture.getPixelData());
+        EXPECT_EQ (second.mics[i].getPicture().getPixelData(), catalogues().mics[i].getPicture().getPixelData());
     std::printf ("  resident memory: first catalogues %.1f kB (0 when built by an earlier test), a second instance's %.1f kB\n",
                  (before - start) / 1024.0, (after - before) / 1024.0);
 
