@@ -3,6 +3,10 @@
 #include "editor/KlangmorProcessorEditor.h"
 #include "editor/bindings/ParameterGestures.h"
 #include "editor/layout/DesignLayout.h"
+#include "editor/menus/ModelMenus.h"
+#include "editor/menus/NoiseDrop.h"
+#include "toolkit/platform/SystemActions.h"
+#include "toolkit/widgets/ActionMessages.h"
 #include "processor/KlangmorAudioProcessor.h"
 #include "toolkit/widgets/TorvoKnobBubbles.h"
 
@@ -15,7 +19,7 @@ constexpr int fadeMs = 35;
 }
 
 KlangmorPluginWindow::KlangmorPluginWindow (KlangmorAudioProcessor& p, KlangmorProcessorEditor& e)
-    : processor (p), editor (e), view (p), body (view), routingWindow (p)
+    : processor (p), editor (e), view (p), header (p), body (view), routingWindow (p)
 {
     loadingOverlay.setAlwaysOnTop (true);
     backgroundImage.setInterceptsMouseClicks (false, false);
@@ -33,6 +37,7 @@ KlangmorPluginWindow::KlangmorPluginWindow (KlangmorAudioProcessor& p, KlangmorP
     backgroundImage.setBounds (toJuce (layout::place (layout::Place::background)));
     backgroundImage.setImagePlacement (juce::RectanglePlacement::stretchToFit);
 
+    buildHeader();
     buildSections();
 
     startTimer (refreshTimerId, processor.refreshIntervalMs);
@@ -46,13 +51,23 @@ KlangmorPluginWindow::~KlangmorPluginWindow()
 {
     routingWindow.removeChangeListener (this);
     stopTimer (refreshTimerId);
-    stopTimer (lockRestoreTimerId);
     juce::PopupMenu::dismissAllActiveMenus();
     setLookAndFeel (nullptr);
     openGLContext.detach();
 }
 
 //==============================================================================
+void KlangmorPluginWindow::buildHeader()
+{
+    juce::Component::SafePointer<KlangmorPluginWindow> safeThis (this);
+    HeaderBar::Actions actions;
+    actions.randomise = [safeThis] {
+        if (auto* window = safeThis.getComponent())
+            window->randomizeParameters();
+    };
+    header.build (*this, this, this, actions);
+}
+
 void KlangmorPluginWindow::buildSections()
 {
     backgroundImage.setImage (processor.sharedData->copyOf (processor.sharedData->background));
@@ -74,11 +89,48 @@ void KlangmorPluginWindow::buildSections()
     addChildComponent (dropOverlay);
     dropOverlay.setBounds (toJuce (layout::place (layout::Place::dropOverlay)));
 
-    startTimer (lockRestoreTimerId, lockRestoreDelayMs);
+    // The widgets show the processor's locks at once: a lock changed before they did would
+    // rebuild the list from flags that do not hold the saved locks yet, and lose them.
+    restoreLocksFromProcessor();
+}
+
+void KlangmorPluginWindow::restoreLocksFromProcessor()
+{
+    shownLockListRestores = processor.lockListRestores.load (std::memory_order_acquire);
+    ParameterLocks::restore (lockWidgets(), processor.lockedParameters);
+}
+
+ParameterLocks::Widgets KlangmorPluginWindow::lockWidgets()
+{
+    ParameterLocks::Widgets widgets;
+    widgets.knobs = body.getKnobs();
+    widgets.buttons = body.getParameterButtons();
+    widgets.buttons.add (&header.getBypassButton());
+    widgets.boxes = body.getBoxes();
+    return widgets;
+}
+
+void KlangmorPluginWindow::randomizeParameters()
+{
+    using layout::Box;
+    Randomiser::ModelBoxes models;
+    models.speakerName = &body.box (Box::speakerName);
+    models.micName = &body.box (Box::micName);
+    models.speakerPicture = &body.box (Box::speakerPicture);
+    models.micPicture = &body.box (Box::micPicture);
+    models.speakerModelCount = processor.speakerModelCount;
+    models.micModelCount = processor.micModelCount;
+    randomiser.randomise (lockWidgets(), models, *processor.getParameterAt (ParamIndex::SoftClip));
+    refresh();
 }
 
 void KlangmorPluginWindow::refresh()
 {
+    header.sync();
+    // A host state restored while the window is open brings its own lock list.
+    if (processor.lockListRestores.load (std::memory_order_acquire) != shownLockListRestores)
+        restoreLocksFromProcessor();
+
     // The Bypass switch is on while the plug-in processes.
     body.sync (view.isOn (ParamIndex::Bypass));
     routingWindow.syncModuleStates();
@@ -93,7 +145,10 @@ void KlangmorPluginWindow::refresh()
     // between the read and the clear is not lost.
     const int slot = view.takeRecalledSnapshot();
     if (slot >= 0)
+    {
         recalledSnapshotText = snapshotPrefix + juce::String (slot + 1);
+        header.getPresetBox().setCurrentFile (recalledSnapshotText, true, false);
+    }
 }
 
 //==============================================================================
@@ -120,6 +175,7 @@ void KlangmorPluginWindow::refreshSkinBrightnessContrast()
 
 void KlangmorPluginWindow::skinRefreshed()
 {
+    buildHeader();
     buildSections();
     loadingOverlay.stopTimer();
     loadingOverlay.setVisible (false);
@@ -162,7 +218,10 @@ void KlangmorPluginWindow::sliderDragEnded (juce::Slider* slider)
 
 void KlangmorPluginWindow::buttonClicked (juce::Button* button)
 {
-    if (auto* parameter = body.parameterOf (button))
+    auto* parameter = body.parameterOf (button);
+    if (parameter == nullptr && button == &header.getBypassButton())
+        parameter = header.getBypassButton().getParameter();
+    if (parameter != nullptr)
     {
         ParameterGestures::writeOnce (parameter, ParameterGestures::toggleValue (button->getToggleState()));
         return;
@@ -184,6 +243,15 @@ void KlangmorPluginWindow::buttonClicked (juce::Button* button)
 
 void KlangmorPluginWindow::comboBoxChanged (juce::ComboBox* box)
 {
+    // The noise menu's folder item is a command: it shows the folder and keeps the sample.
+    auto& noiseBox = body.box (layout::Box::noiseType);
+    if (box == &noiseBox && box->getSelectedId() == ModelMenus::noiseFolderItemId)
+    {
+        torvo::SystemActions::get().revealToUser (processor.globalSettings.getSamplesFolder());
+        noiseBox.setSelectedId (processor.choiceParam (ParamIndex::NoiseType).getIndex() + 1, juce::dontSendNotification);
+        return;
+    }
+
     if (auto* parameter = body.parameterOf (box))
     {
         if (box->getSelectedId() == 0)
@@ -215,6 +283,15 @@ void KlangmorPluginWindow::toggleRoutingWindow()
 // The engines' broadcasts are not listened to (the refresh polls their change count instead).
 void KlangmorPluginWindow::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
+    if (source == &header.getPresetBox())
+    {
+        processor.loadPresetFile (header.getPresetBox().getCurrentFile());
+        // A loaded preset brings its routing; the input follows its module from then on.
+        processor.inputLocked.store (true);
+        routingWindow.syncModuleOrder();
+        refresh();
+        return;
+    }
     if (source != &routingWindow)
         return;
     body.setRoutingStrip (routingWindow.getStripSnapshot());
@@ -224,43 +301,63 @@ void KlangmorPluginWindow::changeListenerCallback (juce::ChangeBroadcaster* sour
         backdrop.animator.fadeOut (&backdrop, fadeMs);
 }
 
-// Lock messages are answered by the parameter-lock handling of the window.
-void KlangmorPluginWindow::actionListenerCallback (const juce::String&) {}
+void KlangmorPluginWindow::actionListenerCallback (const juce::String& message)
+{
+    // What the list keeps for controls this window has no widget for (the EQ windows' bands):
+    // Lock All and Unlock All reach them too.
+    auto carried = processor.lockedParameters;
+    const auto widgets = lockWidgets();
+    if (message == torvo::ActionMessages::lockParameterAll)
+    {
+        ParameterLocks::lockAll (widgets);
+        carried.addArray (ParameterLocks::speakerEqNames());
+        carried.addArray (ParameterLocks::micEqNames());
+    }
+    else if (message == torvo::ActionMessages::unlockParameterAll)
+    {
+        ParameterLocks::unlockAll (widgets);
+        carried.clear();
+    }
+    else if (message != torvo::ActionMessages::lockParameterUpdate)
+    {
+        return;
+    }
+    ParameterLocks::store (processor.lockedParameters, processor.lockedParametersText,
+                           ParameterLocks::buildList (widgets, carried));
+}
 
 void KlangmorPluginWindow::timerCallback (int timerID)
 {
     if (timerID == refreshTimerId)
         refresh();
-    else if (timerID == lockRestoreTimerId)
-    {
-        body.restoreLocks (processor.lockedParameters);
-        stopTimer (lockRestoreTimerId);
-    }
 }
 
 //==============================================================================
 bool KlangmorPluginWindow::isInterestedInFileDrag (const juce::StringArray& files)
 {
-    if (files.isEmpty())
-        return false;
-    const auto extension = juce::File (files[0]).getFileExtension().toLowerCase();
-    return extension == ".wav" || extension == ".flac" || extension == ".aif" || extension == ".aiff";
+    return NoiseDrop::acceptsFiles (files);
 }
 
 void KlangmorPluginWindow::showDropZoneFor (int x, int y)
 {
-    // Edges count as inside, as the drop itself does.
-    const auto zone = dropOverlay.getBounds();
-    const bool inside = x >= zone.getX() && x <= zone.getRight() && y >= zone.getY() && y <= zone.getBottom();
-    dropOverlay.setVisible (inside);
+    dropOverlay.setVisible (NoiseDrop::isInside (dropOverlay.getBounds(), x, y));
 }
 
 void KlangmorPluginWindow::fileDragEnter (const juce::StringArray&, int x, int y) { showDropZoneFor (x, y); }
 void KlangmorPluginWindow::fileDragMove (const juce::StringArray&, int x, int y) { showDropZoneFor (x, y); }
 void KlangmorPluginWindow::fileDragExit (const juce::StringArray&) { dropOverlay.setVisible (false); }
 
-void KlangmorPluginWindow::filesDropped (const juce::StringArray&, int, int)
+void KlangmorPluginWindow::filesDropped (const juce::StringArray& files, int x, int y)
 {
-    // Copying the dropped samples into the user folder belongs to the noise-sample menu.
     dropOverlay.setVisible (false);
+    if (files.isEmpty() || ! NoiseDrop::isInside (dropOverlay.getBounds(), x, y))
+        return;
+
+    const juce::File dropped (files[0]);
+    const auto outcome = NoiseDrop::addSample (processor, dropped);
+    if (outcome == NoiseDrop::Outcome::ignored)
+        return;
+    body.rebuildNoiseTypeMenu();
+    if (outcome == NoiseDrop::Outcome::noFreeChoice)
+        torvo::SystemActions::get().showMessageBoxAsync ("Sample List Full", NoiseDrop::noFreeChoiceMessage (dropped.getFileNameWithoutExtension()));
 }

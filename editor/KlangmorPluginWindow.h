@@ -5,6 +5,9 @@
 #include <juce_opengl/juce_opengl.h>
 
 #include "editor/ProcessorView.h"
+#include "editor/header/HeaderBar.h"
+#include "editor/locks/ParameterLocks.h"
+#include "editor/locks/Randomiser.h"
 #include "editor/panels/LinkComponents.h"
 #include "editor/panels/ModulePanels.h"
 #include "editor/routing/RoutingWindow.h"
@@ -36,17 +39,21 @@ public:
 
     enum TimerId
     {
-        refreshTimerId = 0,
-        lockRestoreTimerId = 2
+        refreshTimerId = 0
     };
-    static constexpr int lockRestoreDelayMs = 1000;
 
     // The refresh timer's body: copies every value the interface shows from the processor,
     // without notifications, so it writes no parameter and calls no listener.
     void refresh();
 
     // The body builders; each may run again (after a skin re-render) and leaves the same state.
+    void buildHeader();
     void buildSections();
+
+    // The header's randomise button.
+    void randomizeParameters();
+    // Every widget that takes part in locking and randomising, the header's Bypass included.
+    ParameterLocks::Widgets lockWidgets();
 
     // Re-renders the skin with the processor's brightness and contrast, showing the loading
     // overlay meanwhile; the store calls back on the message thread when it is done.
@@ -83,6 +90,7 @@ public:
     ProcessorView& getView() noexcept { return view; }
     DragAndDropOverlay& getDropOverlay() noexcept { return dropOverlay; }
     ModulePanels& getBody() noexcept { return body; }
+    HeaderBar& getHeader() noexcept { return header; }
     RoutingWindow& getRoutingWindow() noexcept { return routingWindow; }
     torvo::LoadingOverlay& getLoadingOverlay() noexcept { return loadingOverlay; }
     // The text the preset box shows after a snapshot recall.
@@ -91,6 +99,7 @@ public:
 
 private:
     void showDropZoneFor (int x, int y);
+    void restoreLocksFromProcessor();
     void toggleRoutingWindow();
 
     KlangmorAudioProcessor& processor;
@@ -99,10 +108,13 @@ private:
 
     torvo::LoadingOverlay loadingOverlay;
     juce::ImageComponent backgroundImage;
+    HeaderBar header;
     ModulePanels body;
     RoutingWindow routingWindow;
     DragAndDropOverlay dropOverlay;
     juce::String recalledSnapshotText;
+    Randomiser randomiser;
+    int shownLockListRestores = -1;
 
     torvo::GlobalSettings globalSettings;
     juce::TooltipWindow tooltipWindow { nullptr, 700 };

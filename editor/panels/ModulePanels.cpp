@@ -1,5 +1,7 @@
 #include "editor/panels/ModulePanels.h"
 
+#include "editor/menus/ModelMenus.h"
+
 #include "editor/bindings/ParameterGestures.h"
 #include "processor/KlangmorAudioProcessor.h"
 #include "toolkit/skin/SharedData.h"
@@ -154,6 +156,9 @@ void ModulePanels::buildBoxes (juce::Component& parent, SharedData& skin, const 
         parent.addAndMakeVisible (b);
         b.setup (view.parameterNamed (slot.parameter), slot.bounds.x, slot.bounds.y, slot.bounds.width, slot.bounds.height);
         b.addListeners (listeners.box, slot.lockable ? listeners.action : nullptr);
+        // The picture box shows the parameter its name box locks.
+        if (! slot.lockable)
+            b.excludeFromLocks();
         if (slot.kind == layout::BoxKind::picture)
         {
             b.setArrows (true, false, 42);
@@ -380,41 +385,30 @@ void ModulePanels::fillFilterTypes()
 
 void ModulePanels::fillModels (torvo::TorvoBox& b, bool speaker, bool withPictures, SharedData& skin)
 {
-    // The categorised model menus replace this plain list; until then every model is one item.
-    b.clearItems();
     auto& processor = view.getProcessor();
     const auto& models = speaker ? processor.speakerModels : processor.micModels;
-    const auto placeholder = skin.copyOf (skin.noPicture);
-    for (int i = 0; i < models.size(); ++i)
-    {
-        const auto& m = models.getReference (i);
-        b.addItemWithImage (m.name, i + 1, withPictures ? (m.picture.isValid() ? m.picture : placeholder) : juce::Image(), false);
-    }
+    const auto& categories = speaker ? processor.speakerCategories : processor.micCategories;
+    const auto* extraText = speaker ? ModelMenus::noSpeakerText : ModelMenus::noMicText;
+    if (withPictures)
+        ModelMenus::fillPictureBox (b, models, categories,
+                                    speaker ? ModelMenus::speakerPictureOrders() : ModelMenus::micPictureOrders(),
+                                    ModelMenus::picturesOf (models), skin.copyOf (skin.noPicture), extraText);
+    else
+        ModelMenus::fillNameBox (b, models, categories, extraText);
 }
 
 void ModulePanels::fillNoiseTypes()
 {
-    // The noise-sample menu with its folder entries replaces this plain list.
-    auto& b = box (layout::Box::noiseType);
-    b.clearItems();
-    const auto& choices = view.getProcessor().noiseTypeChoices;
-    for (int i = 0; i < choices.size(); ++i)
-        if (choices[i].isNotEmpty())
-            b.addItemWithImage (choices[i], i + 1, {}, false);
+    auto& processor = view.getProcessor();
+    ModelMenus::fillNoiseBox (box (layout::Box::noiseType), processor.noiseSamples, processor.noiseCategories,
+                              processor.choiceParam (ParamIndex::NoiseType).getNumChoices());
 }
 
-void ModulePanels::restoreLocks (const juce::StringArray& lockedNames)
+void ModulePanels::rebuildNoiseTypeMenu()
 {
-    auto isLocked = [&lockedNames] (juce::RangedAudioParameter* p) { return p != nullptr && lockedNames.contains (p->getName (50)); };
-    for (auto* k : knobs)
-        if (isLocked (k->getParameter()))
-            k->setParameterLocked (true);
-    for (auto* b : parameterButtons)
-        if (isLocked (parameterOf (b)))
-            b->setParameterLocked (true);
-    for (auto* b : boxes)
-        if (b->getHasParameter() && isLocked (parameterOf (b)))
-            b->setParameterLocked (true);
+    auto& b = box (layout::Box::noiseType);
+    fillNoiseTypes();
+    b.syncFromParameter();
 }
 
 void ModulePanels::setRoutingStrip (const juce::Image& strip)

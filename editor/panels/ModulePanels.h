@@ -53,9 +53,8 @@ public:
     void applyMixControlMode();
     void updateOverlays (bool bypassSwitchOn);
 
-    // Marks every widget whose parameter's name is in the list as locked (the list travels with
-    // the host state; the widgets' own flags live only as long as the window).
-    void restoreLocks (const juce::StringArray& lockedNames);
+    // The noise box again from the processor's sample list (after a drop added one).
+    void rebuildNoiseTypeMenu();
 
     // The parameter a body widget is bound to (null for a command widget or a foreign one).
     juce::RangedAudioParameter* parameterOf (const juce::Component* widget) const;

@@ -335,8 +335,8 @@ TEST_F (PanelsFixture, SnapshotRecallIsShownOnce)
     EXPECT_EQ (processor->currentSnapshot.load(), -1);
 }
 
-// The processor's lock list (from the host state) reaches the widgets a second after opening.
-TEST_F (PanelsFixture, LockListIsRestoredAfterASecond)
+// The processor's lock list (from the host state) reaches the widgets as the window is built.
+TEST_F (PanelsFixture, LockListIsRestoredWhenTheWindowIsBuilt)
 {
     processor->lockedParameters = { "Filter Cutoff", "Drive Enable", "Drive Type" };
     host.reset();
@@ -344,9 +344,6 @@ TEST_F (PanelsFixture, LockListIsRestoredAfterASecond)
     window = editor->getPluginWindow();
     host = std::make_unique<guitest::TestWindow> (*editor);
 
-    guitest::pumpMessages (500);
-    EXPECT_FALSE (body().knob (layout::Knob::filterCutoff).locked);
-    guitest::pumpMessages (700);
     EXPECT_TRUE (body().knob (layout::Knob::filterCutoff).locked);
     EXPECT_FALSE (body().knob (layout::Knob::filterResonance).locked);
     EXPECT_TRUE (body().button (layout::Button::driveEnable).isLocked());
