@@ -1,24 +1,11 @@
 #include "GuiTestSupport.h"
+#include "ResidentMemory.h"
 
 #include "editor/menus/ModelMenus.h"
 #include "processor/KlangmorAudioProcessor.h"
 
-#include <cstdio>
 
-namespace
-{
-double residentKilobytes()
-{
-    long pages = 0, resident = 0;
-    if (auto* f = std::fopen ("/proc/self/statm", "r"))
-    {
-        if (std::fscanf (f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose (f);
-    }
-    return (double) resident * 4.0;
-}
-} // namespace
+using testsupport::residentKilobytes;
 
 // This program builds its first processor here, so the shared picture cache starts empty.
 TEST (ModelPictures, AnInstanceWithoutEditorDecodesNoPictureAndTheMenusDecodeThemOnce)

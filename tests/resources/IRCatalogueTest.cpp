@@ -1,3 +1,4 @@
+#include "ResidentMemory.h"
 #include "dsp/ConvolverEngine.h"
 #include "processor/IRCatalogue.h"
 #include "tools/irgen/ModelAcoustics.h"
@@ -545,16 +546,7 @@ TEST (IRPictures, EveryModelHasA750By340PictureSharedAsListed)
 // entries point at the same pixels, so an extra instance costs only its entry arrays.
 TEST (IRPictures, AnotherInstanceSharesTheDecodedPictures)
 {
-    auto residentBytes = [] {
-        long pages = 0, resident = 0;
-        if (auto* f = std::fopen ("/proc/self/statm", "r"))
-        {
-            if (std::fscanf (f, "%ld %ld", &pages, &resident) != 2)
-                resident = 0;
-            std::fclose (f);
-        }
-        return (double) resident * 4096.0;
-    };
+    auto residentBytes = [] { return testsupport::residentKilobytes() * 1024.0; };
 
     const double start = residentBytes();
     (void) catalogues(); // the first instance (already built when earlier tests ran)
