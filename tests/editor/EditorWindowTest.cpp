@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GuiTestSupport.h"
+#include "ResidentMemory.h"
 #include "editor/EditorTestSupport.h"
 #include "editor/KlangmorPluginWindow.h"
 #include "editor/KlangmorProcessorEditor.h"
@@ -238,17 +239,7 @@ TEST_F (EditorFixture, DropZoneShowsOnlyOverTheNoiseModule)
 
 namespace
 {
-long residentKb()
-{
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen ("/proc/self/statm", "r"))
-    {
-        if (std::fscanf (f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose (f);
-    }
-    return resident * (sysconf (_SC_PAGESIZE) / 1024);
-}
+long residentKb() { return (long) testsupport::residentKilobytes(); }
 } // namespace
 
 // Opening and closing the editor many times, shown on screen each time, leaves no memory
