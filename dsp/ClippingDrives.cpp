@@ -2,7 +2,7 @@
 
 #include "dsp/EffectProcessor.h"
 #include "dsp/FastTanh.h"
-#include "processor/TorvoParameters.h"
+#include "dsp/EnableControl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,7 +47,7 @@ void ClassicDrive::process (float* left, float* right, int numSamples) noexcept
         processFrame (left + i, right + i);
 }
 
-void ClassicDrive::processBlock (float* left, float* right, int numSamples, torvo::TorvoParameterBool* enable) noexcept
+void ClassicDrive::processBlock (float* left, float* right, int numSamples, torvo::EnableControl* enable) noexcept
 {
     if (enable == nullptr)
         return;
@@ -163,7 +163,7 @@ void DiodeClipper::process (float* left, float* right, int numSamples) noexcept
         processFrame (left + i, right + i);
 }
 
-void DiodeClipper::processBlock (float* left, float* right, int numSamples, torvo::TorvoParameterBool* enable) noexcept
+void DiodeClipper::processBlock (float* left, float* right, int numSamples, torvo::EnableControl* enable) noexcept
 {
     if (enable == nullptr)
         return;

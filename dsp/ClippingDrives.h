@@ -4,7 +4,7 @@
 
 namespace torvo
 {
-class TorvoParameterBool;
+class EnableControl;
 }
 
 // The "Classic" drive: the signal plus a scaled tanh copy of itself, so the clean signal always
@@ -27,7 +27,7 @@ struct ClassicDrive
     // The wet law over a block, in place.
     void process (float* left, float* right, int numSamples) noexcept;
     // The drive module's call: the enable crossfade around the wet law.
-    void processBlock (float* left, float* right, int numSamples, torvo::TorvoParameterBool* enable) noexcept;
+    void processBlock (float* left, float* right, int numSamples, torvo::EnableControl* enable) noexcept;
 
     LinearSmoother gain; // drive × amount
     float drive = 24.0f;
@@ -52,7 +52,7 @@ struct DiodeClipper
     void reset() noexcept;
 
     void process (float* left, float* right, int numSamples) noexcept;
-    void processBlock (float* left, float* right, int numSamples, torvo::TorvoParameterBool* enable) noexcept;
+    void processBlock (float* left, float* right, int numSamples, torvo::EnableControl* enable) noexcept;
 
     double sampleRate = 44100.0;
     float outLeft = 0.0f, outRight = 0.0f;             // y: previous output, the solver's start

@@ -1,11 +1,11 @@
 #include "dsp/EffectProcessor.h"
 
-#include "processor/TorvoParameters.h"
+#include "dsp/EnableControl.h"
 
 namespace torvo
 {
 
-void EffectProcessor::processBlock (float* left, float* right, int numSamples, TorvoParameterBool* enable)
+void EffectProcessor::processBlock (float* left, float* right, int numSamples, EnableControl* enable)
 {
     if (enable == nullptr)
         return;

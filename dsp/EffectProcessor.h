@@ -4,7 +4,7 @@
 
 namespace torvo
 {
-class TorvoParameterBool;
+class EnableControl;
 
 // Per-sample stereo effect of the drive module.
 // Threads: construction and destruction on the thread that owns the processor; everything else on
@@ -25,7 +25,7 @@ public:
     // The enable crossfade: while the enable ramp moves, each output sample is
     // (1 - e) * input + e * processed; at rest on the block is processed in full; at rest off the
     // block is left untouched and the effect's state does not advance.
-    void processBlock (float* left, float* right, int numSamples, TorvoParameterBool* enable);
+    void processBlock (float* left, float* right, int numSamples, EnableControl* enable);
 };
 
 // The same three-case law for effects with a block function of their own. `process` is called for

@@ -1,6 +1,6 @@
 #include "dsp/FFTeffect.h"
 
-#include "processor/TorvoParameters.h"
+#include "dsp/EnableControl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -249,7 +249,7 @@ void FFTeffect::processFrame() noexcept
     inverseTransform();
 }
 
-void FFTeffect::processWithMix (juce::AudioBuffer<float>& buffer, int numSamples, torvo::TorvoParameterBool* enable) noexcept
+void FFTeffect::processWithMix (juce::AudioBuffer<float>& buffer, int numSamples, torvo::EnableControl* enable) noexcept
 {
     if (enable != nullptr)
         processWithMix (buffer, numSamples, enable->getValueSmoother());

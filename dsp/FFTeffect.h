@@ -11,7 +11,7 @@
 
 namespace torvo
 {
-class TorvoParameterBool;
+class EnableControl;
 }
 
 // Short-time Fourier engine: windowed frames every hop samples, a per-frame spectral operation
@@ -121,7 +121,7 @@ public:
     // The drive module's call: wet/dry mix and the enable crossfade. At rest off the buffer is left
     // untouched, but the engine keeps running on a copy so that switching on fades into the live
     // signal instead of audio left over from the last time it was on.
-    void processWithMix (juce::AudioBuffer<float>& buffer, int numSamples, torvo::TorvoParameterBool* enable) noexcept;
+    void processWithMix (juce::AudioBuffer<float>& buffer, int numSamples, torvo::EnableControl* enable) noexcept;
     void processWithMix (juce::AudioBuffer<float>& buffer, int numSamples, LinearSmoother& enable) noexcept;
 
 protected:

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "dsp/EffectProcessor.h"
-#include "processor/TorvoParameters.h"
+#include "dsp/EnableControl.h"
 
 namespace
 {
@@ -210,7 +210,7 @@ void FiveBandEQ::processSample (float* left, float* right) noexcept
     *right = r;
 }
 
-void FiveBandEQ::processBlock (float* left, float* right, int numSamples, torvo::TorvoParameterBool* enable) noexcept
+void FiveBandEQ::processBlock (float* left, float* right, int numSamples, torvo::EnableControl* enable) noexcept
 {
     if (enable == nullptr)
         return;

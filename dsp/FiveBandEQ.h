@@ -8,7 +8,7 @@
 
 namespace torvo
 {
-class TorvoParameterBool;
+class EnableControl;
 }
 
 // The equaliser of each convolution chain: a high-pass, three peak bands and a low-pass in series.
@@ -58,7 +58,7 @@ public:
     void updateCoefficients() noexcept;
 
     void processSample (float* left, float* right) noexcept;
-    void processBlock (float* left, float* right, int numSamples, torvo::TorvoParameterBool* enable) noexcept;
+    void processBlock (float* left, float* right, int numSamples, torvo::EnableControl* enable) noexcept;
 
     double getSampleRate() const noexcept { return sampleRate; }
     double getMaxFrequency() const noexcept { return maxFrequency; }

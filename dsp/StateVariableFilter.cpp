@@ -1,7 +1,7 @@
 #include "dsp/StateVariableFilter.h"
 
 #include "dsp/EffectProcessor.h"
-#include "processor/TorvoParameters.h"
+#include "dsp/EnableControl.h"
 
 StateVariableFilter::StateVariableFilter() = default;
 
@@ -85,7 +85,7 @@ void StateVariableFilter::processBlock (float* left, float* right, int numSample
 }
 
 void StateVariableFilter::processBlockWithEnable (float* left, float* right, int numSamples,
-                                                  torvo::TorvoParameterBool* enable) noexcept
+                                                  torvo::EnableControl* enable) noexcept
 {
     if (enable == nullptr)
         return;
@@ -97,7 +97,7 @@ void StateVariableFilter::processBlockWithEnable (float* left, float* right, int
 }
 
 void processSeriesWithEnable (StateVariableFilter& first, StateVariableFilter& second, float* left, float* right,
-                              int numSamples, torvo::TorvoParameterBool* enable) noexcept
+                              int numSamples, torvo::EnableControl* enable) noexcept
 {
     if (enable == nullptr)
         return;

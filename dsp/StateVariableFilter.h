@@ -6,7 +6,7 @@
 
 namespace torvo
 {
-class TorvoParameterBool;
+class EnableControl;
 }
 
 // The general two-channel filter: a trapezoidal (topology-preserving) state-variable filter with
@@ -84,7 +84,7 @@ public:
     // The Filter module's enable section: crossfades between the input and the filtered signal
     // while the enable ramp moves, filters in full at rest on, and leaves the block bit-identical
     // (the filter state standing still) at rest off.
-    void processBlockWithEnable (float* left, float* right, int numSamples, torvo::TorvoParameterBool* enable) noexcept;
+    void processBlockWithEnable (float* left, float* right, int numSamples, torvo::EnableControl* enable) noexcept;
 
     int32_t type = lowPass;
     float cutoff = 1000.0f;
@@ -141,7 +141,7 @@ private:
 // Two filters in series under one enable crossfade, (1 − e) · input + e · second (first (input)),
 // so the pair switches as smoothly as a single filter whatever the block size.
 void processSeriesWithEnable (StateVariableFilter& first, StateVariableFilter& second, float* left, float* right,
-                              int numSamples, torvo::TorvoParameterBool* enable) noexcept;
+                              int numSamples, torvo::EnableControl* enable) noexcept;
 
 // Adds channels 0 and 1 of source into those of destination.
 void addStereoBuffer (juce::AudioBuffer<float>& destination, const juce::AudioBuffer<float>& source, int numSamples) noexcept;

@@ -1,6 +1,6 @@
 #include "dsp/ValveDrive.h"
 
-#include "processor/TorvoParameters.h"
+#include "dsp/EnableControl.h"
 
 #include <cmath>
 
@@ -245,7 +245,7 @@ void ValveDrive::processSample (float* left, float* right) noexcept
     *right = processChannel (*right, channels[1]);
 }
 
-bool ValveDrive::processBlock (float* left, float* right, int numSamples, torvo::TorvoParameterBool* enable) noexcept
+bool ValveDrive::processBlock (float* left, float* right, int numSamples, torvo::EnableControl* enable) noexcept
 {
     if (numSamples <= 0)
         return false;

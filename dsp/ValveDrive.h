@@ -6,7 +6,7 @@
 
 namespace torvo
 {
-class TorvoParameterBool;
+class EnableControl;
 }
 
 // A tube stage: input gain, a harmonics generator from Chebyshev polynomials, an asymmetric
@@ -50,7 +50,7 @@ public:
     // on, and zeros while it rests off (the unit's state then does not advance). Returns false in
     // that last case, when the caller must add nothing at all. There is no dry share: the dry
     // signal already runs beside the unit.
-    bool processBlock (float* left, float* right, int numSamples, torvo::TorvoParameterBool* enable) noexcept;
+    bool processBlock (float* left, float* right, int numSamples, torvo::EnableControl* enable) noexcept;
 
     // The stages on their own, for inspection.
     float tubeCurve (float x) const noexcept;

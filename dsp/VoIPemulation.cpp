@@ -1,6 +1,6 @@
 #include "dsp/VoIPemulation.h"
 
-#include "processor/TorvoParameters.h"
+#include "dsp/EnableControl.h"
 
 #include <opus/opus.h>
 #include <samplerate.h>
@@ -333,7 +333,7 @@ bool VoIPemulation::runPipeline (const float* left, const float* right, float* w
     return true;
 }
 
-void VoIPemulation::processBlock (juce::AudioBuffer<float>& buffer, int numSamples, torvo::TorvoParameterBool* enable) noexcept
+void VoIPemulation::processBlock (juce::AudioBuffer<float>& buffer, int numSamples, torvo::EnableControl* enable) noexcept
 {
     if (enable != nullptr)
         processBlock (buffer, numSamples, enable->getValueSmoother());

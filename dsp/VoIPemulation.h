@@ -18,7 +18,7 @@ struct SRC_STATE_tag;
 
 namespace torvo
 {
-class TorvoParameterBool;
+class EnableControl;
 }
 
 // Drive type "VoIP": the signal goes through a real low-bitrate call path. It is resampled to
@@ -67,7 +67,7 @@ public:
     // clear, and the wet ramp, the emphasis filters and the loss draws as freshly prepared.
     void reset() noexcept;
 
-    void processBlock (juce::AudioBuffer<float>& buffer, int numSamples, torvo::TorvoParameterBool* enable) noexcept;
+    void processBlock (juce::AudioBuffer<float>& buffer, int numSamples, torvo::EnableControl* enable) noexcept;
     void processBlock (juce::AudioBuffer<float>& buffer, int numSamples, LinearSmoother& enable) noexcept;
 
     // Reproducible packet loss for tests and renders.

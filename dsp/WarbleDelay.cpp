@@ -1,7 +1,7 @@
 #include "dsp/WarbleDelay.h"
 
 #include "dsp/EffectProcessor.h"
-#include "processor/TorvoParameters.h"
+#include "dsp/EnableControl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -148,7 +148,7 @@ void WarbleDelay::processSample (float* left, float* right) noexcept
     *right = outRight;
 }
 
-void WarbleDelay::processBlock (float* left, float* right, int numSamples, torvo::TorvoParameterBool* enable) noexcept
+void WarbleDelay::processBlock (float* left, float* right, int numSamples, torvo::EnableControl* enable) noexcept
 {
     if (enable == nullptr)
         return;

@@ -8,7 +8,7 @@
 
 namespace torvo
 {
-class TorvoParameterBool;
+class EnableControl;
 }
 
 // Sine modulator of the warble: (sin(phase) + 1) / 2, phase in radians.
@@ -72,7 +72,7 @@ public:
 
     void processSample (float* left, float* right) noexcept;
     // The enable crossfade around processSample; with enable resting off nothing advances.
-    void processBlock (float* left, float* right, int numSamples, torvo::TorvoParameterBool* enable) noexcept;
+    void processBlock (float* left, float* right, int numSamples, torvo::EnableControl* enable) noexcept;
 
     // Reproducible wander for tests and renders; normally it is seeded from the clock.
     void seedModulator (juce::int64 seed) noexcept { wander.setSeed (seed); }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <functional>
 
+#include "dsp/EnableControl.h"
 #include "dsp/LinearSmoother.h"
 #include "processor/RangeCodes.h"
 
@@ -96,7 +97,8 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TorvoParameterFloat)
 };
 
-class TorvoParameterBool : public juce::RangedAudioParameter
+class TorvoParameterBool final : public juce::RangedAudioParameter,
+                                 public EnableControl
 {
 public:
     using ValueToText = std::function<juce::String (bool value, int maximumLength)>;
@@ -124,7 +126,7 @@ public:
     void setDefaultPlainValue (float v) noexcept { defaultValue.store (v >= 0.5f ? 1.0f : 0.0f, std::memory_order_relaxed); }
 
     // Audio thread: the 0 … 1 ramp that enable crossfades read.
-    LinearSmoother& getValueSmoother() noexcept { syncSmoother(); return valueSmoother; }
+    LinearSmoother& getValueSmoother() noexcept override { syncSmoother(); return valueSmoother; }
     void crossfadeEnable (const float* dryLeft, const float* dryRight, float* wetLeft, float* wetRight, int numSamples) noexcept;
 
     void resetSmoothers (double sampleRate) noexcept;
