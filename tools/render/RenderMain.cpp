@@ -19,7 +19,8 @@ Usage:
                   (--input FILE | --signal KIND [signal options])
                   [--rate HZ] [--block N] [--tail SECONDS] [--bits 16|24|32] --output FILE
   klangmor-render [--plugin PATH] [--set ID=VALUE]... [--text ID=TEXT]...
-                  --screenshot FILE.png [--scale S] [--settle SECONDS]
+                  --screenshot FILE.png [--scale S] [--settle SECONDS] [--click X,Y]...
+                  [--signal KIND [signal options]]
 
 Plug-in:
   --plugin PATH      the .vst3 bundle (default: the one in this build tree)
@@ -31,13 +32,13 @@ Plug-in:
 Input (one of):
   --input FILE       WAV, AIFF, FLAC or Ogg file (mono or stereo); resampled to --rate
                      when that is given and differs
-  --signal KIND      impulse | sine | noise | sweep | silence
+  --signal KIND      impulse | sine | noise | pink | sweep | silence
     --freq HZ        sine frequency, sweep start (1000; sweep default 20)
     --to HZ          sweep end (20000)
     --level DBFS     peak level (-6)
     --seconds S      length (1.0)
     --channels 1|2   (2)
-    --seed N         white-noise seed (1)
+    --seed N         noise seed (1)
 
 Rendering:
   --rate HZ          sample rate (48000, or the input file's rate)
@@ -52,6 +53,9 @@ Editor:
   --scale S          ask for S times the editor's opening size, as a user resizing the host's
                      window would (1); the editor may keep to its own limits
   --settle SECONDS   how long the editor runs before the picture is taken (1)
+  --click X,Y        a left click at (X, Y) of the editor as shown, before it settles; repeatable
+  --signal KIND      with --screenshot: played through the plug-in in real time, looped, while
+                     the editor shows (so meters and spectrum displays have something to show)
 
 The plug-in's reported latency is printed after loading ("latency: N samples").
 Exit status: 0 on success, 1 on bad arguments or input, 2 when the plug-in fails to load.
@@ -65,6 +69,7 @@ Exit status: 0 on success, 1 on bad arguments or input, 2 when the plug-in fails
         juce::StringArray valueOrder, textOrder;
         juce::File input, output, screenshot;
         juce::String signal;
+        juce::Array<juce::Point<int>> clicks;
         double frequency = -1.0, endFrequency = 20000.0, level = -6.0, seconds = 1.0, tail = 0.0;
         double rate = 0.0, scale = 1.0, settle = 1.0;
         int channels = 2, seed = 1, block = 512, bits = 32;
@@ -137,6 +142,15 @@ Exit status: 0 on success, 1 on bad arguments or input, 2 when the plug-in fails
             else if (arg == "--screenshot")             { if (! next (text)) return false; options.screenshot = juce::File::getCurrentWorkingDirectory().getChildFile (text); }
             else if (arg == "--scale")                  { if (! number (options.scale)) return false; }
             else if (arg == "--settle")                 { if (! number (options.settle)) return false; }
+            else if (arg == "--click")
+            {
+                if (! next (text)) return false;
+                const auto xy = juce::StringArray::fromTokens (text, ",", "");
+                if (xy.size() != 2 || ! xy[0].trim().containsOnly ("0123456789") || ! xy[1].trim().containsOnly ("0123456789")
+                    || xy[0].trim().isEmpty() || xy[1].trim().isEmpty())
+                    return fail ("--click takes X,Y in whole pixels, not " + text);
+                options.clicks.add ({ xy[0].trim().getIntValue(), xy[1].trim().getIntValue() });
+            }
             else if (arg == "--signal")                 { if (! next (options.signal)) return false; }
             else if (arg == "--freq")                   { if (! number (options.frequency)) return false; }
             else if (arg == "--to")                     { if (! number (options.endFrequency)) return false; }
@@ -154,12 +168,15 @@ Exit status: 0 on success, 1 on bad arguments or input, 2 when the plug-in fails
         if (options.plugin == juce::File())
             options.plugin = juce::File (KLANGMOR_DEFAULT_VST3);
 
-        const auto rendering = options.input != juce::File() || options.signal.isNotEmpty();
+        const auto screenshot = options.screenshot != juce::File();
+        const auto rendering = options.input != juce::File() || (options.signal.isNotEmpty() && ! screenshot);
 
         if (! options.list && ! rendering && options.screenshot == juce::File())
             return fail ("nothing to do: give --list, --screenshot, or an input and --output (see --help)");
-        if (options.screenshot != juce::File() && rendering)
+        if (screenshot && (rendering || options.output != juce::File()))
             return fail ("--screenshot takes no input or output: run it on its own");
+        if (! options.clicks.isEmpty() && ! screenshot)
+            return fail ("--click needs --screenshot");
         if (! (options.scale >= 0.25 && options.scale <= 4.0))
             return fail ("--scale must lie between 0.25 and 4");
         if (! (options.settle >= 0.0 && options.settle <= 60.0))
@@ -212,7 +229,52 @@ Exit status: 0 on success, 1 on bad arguments or input, 2 when the plug-in fails
                       << (p.addedByWrapper ? "\t(added by the VST3 client)" : "") << "\n";
     }
 
-    int takeScreenshot (klangmor::host::HostedPlugin& plugin, const Options& options)
+    // Plays a signal through the plug-in on a thread of its own, looped, block by block at the
+    // pace of real time, as a host's audio thread does while the user looks at the editor.
+    class Playback : private juce::Thread
+    {
+    public:
+        Playback (klangmor::host::HostedPlugin& p, const juce::AudioBuffer<float>& signal, int blockSize)
+            : juce::Thread ("klangmor-render playback"), plugin (p), input (signal), block (juce::jmax (1, blockSize))
+        {
+            if (input.getNumSamples() > 0)
+                startThread (juce::Thread::Priority::high);
+        }
+
+        ~Playback() override { stopThread (2000); }
+
+    private:
+        void run() override
+        {
+            juce::AudioBuffer<float> buffer (2, block);
+            const auto blockMs = 1000.0 * block / plugin.getSampleRate();
+            auto due = juce::Time::getMillisecondCounterHiRes();
+            int position = 0;
+
+            while (! threadShouldExit())
+            {
+                for (int channel = 0; channel < 2; ++channel)
+                    for (int i = 0; i < block; ++i)
+                        buffer.setSample (channel, i, input.getSample (juce::jmin (channel, input.getNumChannels() - 1),
+                                                                       (position + i) % input.getNumSamples()));
+                position = (position + block) % input.getNumSamples();
+                plugin.processBlock (buffer);
+
+                due += blockMs;
+                const auto ahead = due - juce::Time::getMillisecondCounterHiRes();
+                if (ahead > 0.0)
+                    wait (juce::roundToInt (ahead));
+                else
+                    due = juce::Time::getMillisecondCounterHiRes(); // fell behind: no burst to catch up
+            }
+        }
+
+        klangmor::host::HostedPlugin& plugin;
+        const juce::AudioBuffer<float>& input;
+        const int block;
+    };
+
+    int takeScreenshot (klangmor::host::HostedPlugin& plugin, const Options& options, const juce::AudioBuffer<float>& signal)
     {
         using namespace klangmor::host;
 
@@ -229,11 +291,31 @@ Exit status: 0 on success, 1 on bad arguments or input, 2 when the plug-in fails
             const auto opening = editor->getEditorBounds();
             editor->requestSize (juce::roundToInt (opening.getWidth() * options.scale),
                                  juce::roundToInt (opening.getHeight() * options.scale));
+            editor->settle (100);
         }
 
-        editor->settle (juce::roundToInt (options.settle * 1000.0));
-        const auto shown = editor->getEditorBounds();
-        const auto image = editor->capture();
+        // Clicks land at the editor's own pixels, wherever the host's frame put it, once the
+        // editor has finished opening (its pictures arrive a moment after the first paint).
+        if (! options.clicks.isEmpty())
+            editor->settle (500);
+
+        const auto origin = editor->getEmbeddedBounds().getPosition();
+
+        for (const auto& click : options.clicks)
+        {
+            if (! editor->getWindow().click (origin.x + click.x, origin.y + click.y))
+                return fail ("could not click at " + click.toString()), 1;
+            editor->settle (100);
+        }
+
+        juce::Image image;
+        juce::Rectangle<int> shown;
+        {
+            Playback playback (plugin, signal, options.block);
+            editor->settle (juce::roundToInt (options.settle * 1000.0));
+            shown = editor->getEditorBounds();
+            image = editor->capture();
+        }
 
         if (! image.isValid())
             return fail ("could not read the editor's " + juce::String (shown.getWidth()) + "x" + juce::String (shown.getHeight())
@@ -299,7 +381,7 @@ Exit status: 0 on success, 1 on bad arguments or input, 2 when the plug-in fails
             printParameters (*plugin);
 
         if (options.screenshot != juce::File())
-            return takeScreenshot (*plugin, options);
+            return takeScreenshot (*plugin, options, input);
 
         if (input.getNumChannels() == 0 && options.signal.isEmpty())
             return 0;

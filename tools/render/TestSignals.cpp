@@ -10,6 +10,7 @@ std::optional<SignalKind> signalKindFromName (const juce::String& name)
     if (name == "impulse") return SignalKind::impulse;
     if (name == "sine")    return SignalKind::sine;
     if (name == "noise")   return SignalKind::noise;
+    if (name == "pink")    return SignalKind::pink;
     if (name == "sweep")   return SignalKind::sweep;
     if (name == "silence") return SignalKind::silence;
     return std::nullopt;
@@ -44,6 +45,29 @@ juce::AudioBuffer<float> makeSignal (const SignalSettings& settings)
 
             for (int i = 0; i < numSamples; ++i)
                 first[i] = (float) (amplitude * (2.0 * random.nextDouble() - 1.0));
+            break;
+        }
+
+        case SignalKind::pink:
+        {
+            // White noise through Kellet's economy filter (-3 dB per octave within about 0.5 dB
+            // above 10 Hz), scaled afterwards so the peak lands on the level asked for.
+            juce::Random random (settings.seed);
+            double b0 = 0.0, b1 = 0.0, b2 = 0.0;
+            float peak = 0.0f;
+
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const auto white = 2.0 * random.nextDouble() - 1.0;
+                b0 = 0.99765 * b0 + white * 0.0990460;
+                b1 = 0.96300 * b1 + white * 0.2965164;
+                b2 = 0.57000 * b2 + white * 1.0526913;
+                first[i] = (float) (b0 + b1 + b2 + white * 0.1848);
+                peak = juce::jmax (peak, std::abs (first[i]));
+            }
+
+            if (peak > 0.0f)
+                juce::FloatVectorOperations::multiply (first, (float) amplitude / peak, numSamples);
             break;
         }
 

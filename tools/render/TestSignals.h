@@ -9,7 +9,7 @@ namespace klangmor::host
 
 // The generated inputs of the render harness and the host tests. Deterministic: the same
 // description gives the same samples on every run and machine.
-enum class SignalKind { impulse, sine, noise, sweep, silence };
+enum class SignalKind { impulse, sine, noise, pink, sweep, silence };
 
 struct SignalSettings
 {
@@ -20,7 +20,7 @@ struct SignalSettings
     double levelDb = -6.0;           // peak level in dBFS
     double frequencyHz = 1000.0;     // sine frequency, sweep start
     double endFrequencyHz = 20000.0; // sweep end
-    int seed = 1;                    // white noise
+    int seed = 1;                    // white and pink noise
 };
 
 std::optional<SignalKind> signalKindFromName (const juce::String& name);

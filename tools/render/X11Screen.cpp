@@ -121,6 +121,85 @@ juce::Rectangle<int> X11HostWindow::getBounds() const
     return { attributes.x, attributes.y, attributes.width, attributes.height };
 }
 
+bool X11HostWindow::click (int x, int y) const
+{
+    if (window == 0)
+        return false;
+
+    // Walk down to the deepest child under the point, keeping the point in its coordinates.
+    Window target = window;
+    int targetX = x, targetY = y;
+
+    for (;;)
+    {
+        Window child = 0;
+        int childX = 0, childY = 0;
+
+        if (XTranslateCoordinates (display, target, target, targetX, targetY, &childX, &childY, &child) == 0 || child == 0)
+            break;
+
+        int inChildX = 0, inChildY = 0;
+        Window unused = 0;
+        XTranslateCoordinates (display, target, child, targetX, targetY, &inChildX, &inChildY, &unused);
+        target = child;
+        targetX = inChildX;
+        targetY = inChildY;
+    }
+
+    int rootX = 0, rootY = 0;
+    Window unused = 0;
+    const auto root = DefaultRootWindow (display);
+    XTranslateCoordinates (display, target, root, targetX, targetY, &rootX, &rootY, &unused);
+
+    // The pointer arrives first: toolkits send a press to the widget the pointer was last over.
+    {
+        XEvent event {};
+        auto& m = event.xmotion;
+        m.type = MotionNotify;
+        m.display = display;
+        m.window = target;
+        m.root = root;
+        m.time = CurrentTime;
+        m.x = targetX;
+        m.y = targetY;
+        m.x_root = rootX;
+        m.y_root = rootY;
+        m.same_screen = True;
+
+        if (XSendEvent (display, target, True, PointerMotionMask, &event) == 0)
+            return false;
+
+        XSync (display, False);
+    }
+
+    for (const int type : { ButtonPress, ButtonRelease })
+    {
+        XEvent event {};
+        auto& b = event.xbutton;
+        b.type = type;
+        b.display = display;
+        b.window = target;
+        b.root = root;
+        b.subwindow = 0;
+        b.time = CurrentTime;
+        b.x = targetX;
+        b.y = targetY;
+        b.x_root = rootX;
+        b.y_root = rootY;
+        b.state = type == ButtonRelease ? Button1Mask : 0;
+        b.button = Button1;
+        b.same_screen = True;
+        const long mask = type == ButtonPress ? ButtonPressMask : ButtonReleaseMask;
+
+        if (XSendEvent (display, target, True, mask, &event) == 0)
+            return false;
+
+        XSync (display, False);
+    }
+
+    return true;
+}
+
 juce::Rectangle<int> X11HostWindow::getEmbeddedBounds() const
 {
     if (window == 0)

@@ -41,6 +41,10 @@ public:
     // invalid image when the window is not fully on the screen.
     juce::Image capture() const;
 
+    // A left click at (x, y) of this window, delivered as press and release to the deepest
+    // window there, as the server sends a real click to the toolkit that owns that window.
+    bool click (int x, int y) const;
+
 private:
     _XDisplay* display = nullptr;
     unsigned long window = 0;
