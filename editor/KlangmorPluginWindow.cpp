@@ -19,8 +19,13 @@ constexpr int fadeMs = 35;
 }
 
 KlangmorPluginWindow::KlangmorPluginWindow (KlangmorAudioProcessor& p, KlangmorProcessorEditor& e)
-    : processor (p), editor (e), view (p), header (p), body (view), routingWindow (p)
+    : processor (p), editor (e), view (p), header (p), body (view), routingWindow (p), envelopePopup (&p)
 {
+    speakerEQ.attachParametersNamed (processor, "SpeakerEQ");
+    micEQ.attachParametersNamed (processor, "MicEQ");
+    speakerEQ.getSpectroscope().attachToFeed (&processor.speakerSpectrum);
+    micEQ.getSpectroscope().attachToFeed (&processor.micSpectrum);
+
     loadingOverlay.setAlwaysOnTop (true);
     backgroundImage.setInterceptsMouseClicks (false, false);
     dropOverlay.setInterceptsMouseClicks (false, false);
@@ -42,6 +47,12 @@ KlangmorPluginWindow::KlangmorPluginWindow (KlangmorAudioProcessor& p, KlangmorP
 
     startTimer (refreshTimerId, processor.refreshIntervalMs);
 
+    // EQ windows open when the last editor closed open again.
+    if (processor.speakerEQShown)
+        speakerEQ.showAnimated();
+    if (processor.micEQShown)
+        micEQ.showAnimated();
+
     addChildComponent (loadingOverlay);
     loadingOverlay.setBounds (toJuce (layout::place (layout::Place::loadingOverlay)));
     setLookAndFeel (processor.lookAndFeel.get());
@@ -51,6 +62,11 @@ KlangmorPluginWindow::~KlangmorPluginWindow()
 {
     routingWindow.removeChangeListener (this);
     stopTimer (refreshTimerId);
+    // The EQ windows' visibility outlives the editor; their spectrum feeds stop with it.
+    processor.speakerEQShown = speakerEQ.isVisible();
+    processor.micEQShown = micEQ.isVisible();
+    speakerEQ.getSpectroscope().stopAnalysis();
+    micEQ.getSpectroscope().stopAnalysis();
     juce::PopupMenu::dismissAllActiveMenus();
     setLookAndFeel (nullptr);
     openGLContext.detach();
@@ -85,6 +101,12 @@ void KlangmorPluginWindow::buildSections()
     routingWindow.setAlwaysOnTop (true);
     routingWindow.removeChangeListener (this);
     routingWindow.addChangeListener (this);
+
+    placeEQWindows();
+
+    addChildComponent (envelopePopup);
+    envelopePopup.setBounds (toJuce (layout::place (layout::Place::envelopePopup)));
+    envelopePopup.setVisible (body.button (layout::Button::envelope).getToggleState());
 
     addChildComponent (dropOverlay);
     dropOverlay.setBounds (toJuce (layout::place (layout::Place::dropOverlay)));
@@ -124,6 +146,19 @@ void KlangmorPluginWindow::randomizeParameters()
     refresh();
 }
 
+void KlangmorPluginWindow::placeEQWindows()
+{
+    // Each EQ window covers its chain's model picture and sits above the section's widgets.
+    for (bool speaker : { true, false })
+    {
+        auto& eq = getEQWindow (speaker);
+        const auto picture = layout::box (speaker ? layout::Box::speakerPicture : layout::Box::micPicture).bounds;
+        addChildComponent (eq);
+        eq.setBounds (toJuce (layout::eqWindowOver (picture)));
+        eq.toFront (false);
+    }
+}
+
 void KlangmorPluginWindow::refresh()
 {
     header.sync();
@@ -135,6 +170,9 @@ void KlangmorPluginWindow::refresh()
     body.sync (view.isOn (ParamIndex::Bypass));
     routingWindow.syncModuleStates();
     routingWindow.syncInputPosition();
+    for (auto* eq : { &speakerEQ, &micEQ })
+        if (eq->isVisible())
+            eq->syncFromParameters();
 
     // A finished model load changes what the model boxes can show.
     if (view.enginesChanged())
@@ -231,6 +269,15 @@ void KlangmorPluginWindow::buttonClicked (juce::Button* button)
     using layout::Button;
     if (button == &body.button (Button::routing))
         toggleRoutingWindow();
+    else if (button == &body.button (Button::speakerEq))
+        toggleEQWindow (true);
+    else if (button == &body.button (Button::micEq))
+        toggleEQWindow (false);
+    else if (button == &body.button (Button::envelope))
+    {
+        envelopePopup.setVisible (button->getToggleState());
+        envelopePopup.toFront (false);
+    }
     else if (button == &body.button (Button::speakerPrev))
         body.box (Box::speakerName).selectPreviousItem();
     else if (button == &body.button (Button::speakerNext))
@@ -261,6 +308,19 @@ void KlangmorPluginWindow::comboBoxChanged (juce::ComboBox* box)
     // Two boxes show one parameter (the model picture and name): both follow at once.
     for (auto* b : body.getBoxes())
         b->syncFromParameter();
+}
+
+void KlangmorPluginWindow::toggleEQWindow (bool speaker)
+{
+    auto& eq = getEQWindow (speaker);
+    if (eq.isVisible())
+        eq.hideAnimated();
+    else
+    {
+        eq.syncFromParameters();
+        eq.toFront (false);
+        eq.showAnimated();
+    }
 }
 
 void KlangmorPluginWindow::toggleRoutingWindow()

@@ -8,8 +8,10 @@
 #include "editor/header/HeaderBar.h"
 #include "editor/locks/ParameterLocks.h"
 #include "editor/locks/Randomiser.h"
+#include "editor/eq/EQWrapperEditor.h"
 #include "editor/panels/LinkComponents.h"
 #include "editor/panels/ModulePanels.h"
+#include "editor/popups/EnvelopePopup.h"
 #include "editor/routing/RoutingWindow.h"
 #include "toolkit/widgets/LoadingOverlay.h"
 #include "processor/GlobalSettings.h"
@@ -92,6 +94,8 @@ public:
     ModulePanels& getBody() noexcept { return body; }
     HeaderBar& getHeader() noexcept { return header; }
     RoutingWindow& getRoutingWindow() noexcept { return routingWindow; }
+    EQWrapperEditor& getEQWindow (bool speaker) noexcept { return speaker ? speakerEQ : micEQ; }
+    EnvelopePopup& getEnvelopePopup() noexcept { return envelopePopup; }
     torvo::LoadingOverlay& getLoadingOverlay() noexcept { return loadingOverlay; }
     // The text the preset box shows after a snapshot recall.
     const juce::String& getRecalledSnapshotText() const noexcept { return recalledSnapshotText; }
@@ -101,6 +105,8 @@ private:
     void showDropZoneFor (int x, int y);
     void restoreLocksFromProcessor();
     void toggleRoutingWindow();
+    void toggleEQWindow (bool speaker);
+    void placeEQWindows();
 
     KlangmorAudioProcessor& processor;
     KlangmorProcessorEditor& editor;
@@ -111,6 +117,8 @@ private:
     HeaderBar header;
     ModulePanels body;
     RoutingWindow routingWindow;
+    EQWrapperEditor speakerEQ, micEQ;
+    EnvelopePopup envelopePopup;
     DragAndDropOverlay dropOverlay;
     juce::String recalledSnapshotText;
     Randomiser randomiser;

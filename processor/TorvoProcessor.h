@@ -56,6 +56,8 @@ public:
     int refreshIntervalMs = 55;
     bool swapMouseButtons = false;
     bool accelerateGUI = false;
+    // Which EQ windows were open when the last editor closed; the next editor opens them again.
+    bool speakerEQShown = false, micEQShown = false;
 
     static constexpr const char* productName = "Klangmor";
     static constexpr const char* makerName = "Halvorn";

@@ -65,8 +65,10 @@ ModulePanels::ModulePanels (ProcessorView& v) : view (v)
         knobWidgets[i] = std::make_unique<torvo::TorvoKnob> (juce::String (layout::knobs[i].parameter));
     for (auto& b : buttonWidgets)
         b = std::make_unique<torvo::TorvoButton>();
-    for (auto& b : boxWidgets)
-        b = std::make_unique<torvo::TorvoBox>();
+    // The filter type box draws the chosen filter's response in place of the usual face.
+    for (std::size_t i = 0; i < layout::boxCount; ++i)
+        boxWidgets[i] = layout::boxes[i].id == layout::Box::filterType ? std::make_unique<FilterBox>()
+                                                                        : std::make_unique<torvo::TorvoBox>();
     for (auto& o : overlays)
         o = std::make_unique<DisabledOverlay>();
 }
@@ -430,6 +432,26 @@ void ModulePanels::sync (bool bypassSwitchOn)
     updateOverlays (bypassSwitchOn);
     updateModuleCaptions (false);
     applyMixControlMode();
+    syncFilterBox (bypassSwitchOn);
+}
+
+FilterBox& ModulePanels::filterBox()
+{
+    return static_cast<FilterBox&> (box (layout::Box::filterType));
+}
+
+void ModulePanels::syncFilterBox (bool bypassSwitchOn)
+{
+    auto& f = filterBox();
+    f.setCutoff (view.normalised (ParamIndex::FilterCutoff));
+    f.setResonance (view.normalised (ParamIndex::FilterResonance));
+    f.setFilterType (view.choiceIndex (ParamIndex::FilterType));
+    f.setActive (bypassSwitchOn && view.isOn (ParamIndex::FilterEnable));
+    if (f.needsRepaint)
+    {
+        f.needsRepaint = false;
+        f.repaint();
+    }
 }
 
 void ModulePanels::updateOverlays (bool bypassSwitchOn)

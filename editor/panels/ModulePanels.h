@@ -5,6 +5,7 @@
 #include "editor/ProcessorView.h"
 #include "editor/layout/DesignLayout.h"
 #include "editor/panels/DriveCaptions.h"
+#include "editor/panels/FilterBox.h"
 #include "editor/panels/LinkComponents.h"
 #include "editor/panels/PanelState.h"
 #include "toolkit/widgets/DisabledOverlay.h"
@@ -52,6 +53,8 @@ public:
     void updateModuleCaptions (bool force);
     void applyMixControlMode();
     void updateOverlays (bool bypassSwitchOn);
+    // The filter box's curve follows cutoff, resonance and type, dimmed with its module.
+    void syncFilterBox (bool bypassSwitchOn);
 
     // The noise box again from the processor's sample list (after a drop added one).
     void rebuildNoiseTypeMenu();
@@ -62,6 +65,7 @@ public:
     torvo::TorvoKnob& knob (layout::Knob id) { return *knobWidgets[std::size_t (id)]; }
     torvo::TorvoButton& button (layout::Button id) { return *buttonWidgets[std::size_t (id)]; }
     torvo::TorvoBox& box (layout::Box id) { return *boxWidgets[std::size_t (id)]; }
+    FilterBox& filterBox();
     DisabledOverlay& overlay (layout::Section section);
     TorvoLabel* caption (layout::CaptionRole role) const;
     torvo::RoundedBox& getRoutingBackdrop() noexcept { return routingBackdrop; }
