@@ -4,6 +4,61 @@
 #include "editor/layout/DesignLayout.h"
 #include "processor/KlangmorAudioProcessor.h"
 
+#include <vector>
+
+namespace
+{
+// Text drawn with a plain juce::Font asks the default look-and-feel for its typeface, so while
+// an editor is open its look-and-feel is the default one. Several instances can be open at once
+// in one host: the newest open one is the default, and when the last closes the default that
+// was there before comes back. Message thread only.
+struct DefaultLookAndFeel
+{
+    static void opened (juce::LookAndFeel* lookAndFeel)
+    {
+        auto& s = state();
+        if (s.open.empty())
+            s.previous = &juce::LookAndFeel::getDefaultLookAndFeel();
+        s.open.push_back (lookAndFeel);
+        apply (lookAndFeel);
+    }
+
+    static void closed (juce::LookAndFeel* lookAndFeel)
+    {
+        auto& s = state();
+        for (auto it = s.open.end(); it != s.open.begin();)
+            if (*--it == lookAndFeel)
+            {
+                s.open.erase (it);
+                break;
+            }
+        apply (s.open.empty() ? s.previous.get() : s.open.back());
+    }
+
+private:
+    struct State
+    {
+        std::vector<juce::LookAndFeel*> open;
+        juce::WeakReference<juce::LookAndFeel> previous;
+    };
+
+    static State& state()
+    {
+        static State s;
+        return s;
+    }
+
+    static void apply (juce::LookAndFeel* lookAndFeel)
+    {
+        if (&juce::LookAndFeel::getDefaultLookAndFeel() == lookAndFeel)
+            return;
+        juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel);
+        // Typefaces already looked up for the default font name belong to the old default.
+        juce::Typeface::clearTypefaceCache();
+    }
+};
+}
+
 KlangmorProcessorEditor::KlangmorProcessorEditor (KlangmorAudioProcessor& p)
     : juce::AudioProcessorEditor (p), processor (p)
 {
@@ -15,6 +70,7 @@ KlangmorProcessorEditor::KlangmorProcessorEditor (KlangmorAudioProcessor& p)
     const double scale = juce::jlimit (minimumScale, maximumScale, processor.windowScale);
     setSize ((int) (scale * layout::canvasWidth), (int) (scale * layout::canvasHeight));
     setOpaque (true);
+    DefaultLookAndFeel::opened (processor.lookAndFeel.get());
 
     pluginWindow = std::make_unique<KlangmorPluginWindow> (processor, *this);
     addAndMakeVisible (*pluginWindow);
@@ -34,6 +90,7 @@ KlangmorProcessorEditor::~KlangmorProcessorEditor()
     if (resizableCorner != nullptr)
         resizableCorner->removeMouseListener (this);
     pluginWindow.reset();
+    DefaultLookAndFeel::closed (processor.lookAndFeel.get());
 }
 
 double KlangmorProcessorEditor::scaleForWidth (int width)
