@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <vector>
+
 using namespace klangmor::testhost;
 
 namespace
@@ -91,4 +94,65 @@ TEST_F (EditorScreenshot, IsRepeatableAndShowsTheSettingsGiven)
     ASSERT_TRUE (first.isValid() && changed.isValid());
     const auto difference = compareImages (changed, first, 24);
     EXPECT_GT (difference.differingPixels, 50) << "the chosen model does not show";
+}
+
+namespace
+{
+    // One picture of the editor as a user sees it, kept as a golden image beside this file.
+    struct GoldenCase
+    {
+        const char* name;
+        std::vector<const char*> options;
+        bool mixControl = false;      // the global "use mix control" setting on
+        double differingFraction = 0.002;
+    };
+
+    // The EQ windows show a live spectrum: its curve moves with the noise played, so their
+    // pictures may differ along that curve; a missing window or graph differs far more.
+    constexpr double liveSpectrumFraction = 0.03;
+
+    const std::vector<GoldenCase>& goldenCases()
+    {
+        static const std::vector<GoldenCase> cases {
+            { "default", {} },
+            { "mix-mode", {}, true },
+            { "radio-gate", { "--text", "DriveType=Radio Gate" } },
+            { "dimmed-modules", { "--set", "DriveEnable=0", "--set", "FilterEnable=0", "--set", "MicEnable=0" } },
+            { "scale-0.5", { "--scale", "0.5" } },
+            { "scale-2", { "--scale", "2" } },
+            { "speaker-eq-pink-noise", { "--click", "470,72", "--signal", "pink", "--seconds", "4" }, false, liveSpectrumFraction },
+            { "mic-eq-pink-noise", { "--click", "64,72", "--signal", "pink", "--seconds", "4" }, false, liveSpectrumFraction },
+        };
+        return cases;
+    }
+}
+
+TEST_F (EditorScreenshot, MatchesTheGoldenImages)
+{
+    const juce::File goldenFolder (KLANGMOR_GOLDEN_DIR);
+    const juce::String sharedData (std::getenv ("XDG_DATA_HOME") != nullptr ? std::getenv ("XDG_DATA_HOME") : "");
+
+    for (const auto& c : goldenCases())
+    {
+        SCOPED_TRACE (c.name);
+
+        // Each picture starts from settings of its own, so no case sees what another saved.
+        const auto data = folder.getChildFile (juce::String (c.name) + "-data");
+        const auto settings = data.getChildFile ("Halvorn/Settings/Klangmor.hvs");
+        settings.getParentDirectory().createDirectory();
+        if (c.mixControl)
+            settings.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Klangmor_GLOBAL_SETTINGS UseMixControl=\"1\"/>\n");
+        setenv ("XDG_DATA_HOME", data.getFullPathName().toRawUTF8(), 1);
+
+        juce::StringArray options;
+        for (const auto* o : c.options)
+            options.add (o);
+        const auto image = shoot (c.name, options);
+        setenv ("XDG_DATA_HOME", sharedData.toRawUTF8(), 1);
+
+        ASSERT_TRUE (image.isValid()) << lastOutput;
+        ImageTolerance tolerance;
+        tolerance.differingFraction = c.differingFraction;
+        EXPECT_TRUE (matchesGolden (image, goldenFolder.getChildFile (juce::String (c.name) + ".png"), tolerance));
+    }
 }
