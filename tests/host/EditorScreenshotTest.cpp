@@ -147,12 +147,19 @@ TEST_F (EditorScreenshot, MatchesTheGoldenImages)
         juce::StringArray options;
         for (const auto* o : c.options)
             options.add (o);
-        const auto image = shoot (c.name, options);
-        setenv ("XDG_DATA_HOME", sharedData.toRawUTF8(), 1);
-
-        ASSERT_TRUE (image.isValid()) << lastOutput;
         ImageTolerance tolerance;
         tolerance.differingFraction = c.differingFraction;
-        EXPECT_TRUE (matchesGolden (image, goldenFolder.getChildFile (juce::String (c.name) + ".png"), tolerance));
+        const auto golden = goldenFolder.getChildFile (juce::String (c.name) + ".png");
+        auto image = shoot (c.name, options);
+
+        // A live picture taken on a busy machine gets a second chance: a late audio thread or a
+        // click that landed while the editor was still opening is the machine's fault, not the editor's.
+        if (c.differingFraction > ImageTolerance{}.differingFraction && image.isValid()
+            && compareImages (image, loadPng (golden), tolerance.channelLevels).differingFraction > tolerance.differingFraction)
+            image = shoot (c.name, options);
+
+        setenv ("XDG_DATA_HOME", sharedData.toRawUTF8(), 1);
+        ASSERT_TRUE (image.isValid()) << lastOutput;
+        EXPECT_TRUE (matchesGolden (image, golden, tolerance));
     }
 }

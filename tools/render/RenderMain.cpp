@@ -297,7 +297,7 @@ Exit status: 0 on success, 1 on bad arguments or input, 2 when the plug-in fails
         // Clicks land at the editor's own pixels, wherever the host's frame put it, once the
         // editor has finished opening (its pictures arrive a moment after the first paint).
         if (! options.clicks.isEmpty())
-            editor->settle (500);
+            editor->settle (1500);
 
         const auto origin = editor->getEmbeddedBounds().getPosition();
 
