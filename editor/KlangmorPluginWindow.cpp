@@ -19,7 +19,8 @@ constexpr int fadeMs = 35;
 }
 
 KlangmorPluginWindow::KlangmorPluginWindow (KlangmorAudioProcessor& p, KlangmorProcessorEditor& e)
-    : processor (p), editor (e), view (p), header (p), body (view), routingWindow (p), envelopePopup (&p)
+    : processor (p), editor (e), view (p), header (p), body (view), routingWindow (p), envelopePopup (&p),
+      options (p, globalSettings, optionsActions())
 {
     speakerEQ.attachParametersNamed (processor, "SpeakerEQ");
     micEQ.attachParametersNamed (processor, "MicEQ");
@@ -53,9 +54,16 @@ KlangmorPluginWindow::KlangmorPluginWindow (KlangmorAudioProcessor& p, KlangmorP
     if (processor.micEQShown)
         micEQ.showAnimated();
 
+    addChildComponent (aboutWindow);
+    aboutWindow.setBounds (getLocalBounds());
+    aboutWindow.setAlwaysOnTop (true);
     addChildComponent (loadingOverlay);
     loadingOverlay.setBounds (toJuce (layout::place (layout::Place::loadingOverlay)));
     setLookAndFeel (processor.lookAndFeel.get());
+
+    // Built once now, and again at every opening so the ticks show that moment's state.
+    optionsMenu.setLookAndFeel (processor.lookAndFeel.get());
+    buildOptionsMenu();
 }
 
 KlangmorPluginWindow::~KlangmorPluginWindow()
@@ -68,6 +76,7 @@ KlangmorPluginWindow::~KlangmorPluginWindow()
     speakerEQ.getSpectroscope().stopAnalysis();
     micEQ.getSpectroscope().stopAnalysis();
     juce::PopupMenu::dismissAllActiveMenus();
+    optionsMenu.setLookAndFeel (nullptr);
     setLookAndFeel (nullptr);
     openGLContext.detach();
 }
@@ -80,6 +89,11 @@ void KlangmorPluginWindow::buildHeader()
     actions.randomise = [safeThis] {
         if (auto* window = safeThis.getComponent())
             window->randomizeParameters();
+    };
+    actions.showOptions = [safeThis] {
+        if (auto* window = safeThis.getComponent())
+            window->showOptionsMenu (window->header.findButton (
+                layout::header[std::size_t (layout::HeaderItem::options)].accessibilityTitle));
     };
     header.build (*this, this, this, actions);
 }
@@ -217,6 +231,36 @@ void KlangmorPluginWindow::skinRefreshed()
     buildSections();
     loadingOverlay.stopTimer();
     loadingOverlay.setVisible (false);
+}
+
+OptionsMenu::WindowActions KlangmorPluginWindow::optionsActions()
+{
+    OptionsMenu::WindowActions actions;
+    actions.applyMixControlMode = [this] { body.applyMixControlMode(); };
+    actions.refreshSkinBrightnessContrast = [this] { refreshSkinBrightnessContrast(); };
+    actions.setOpenGLEnabled = [this] (bool on) { setOpenGLEnabled (on); };
+    actions.setSwapMouseButtons = [this] (bool on) {
+        // Boxes keep their own flag.
+        for (auto* k : body.getKnobs())
+            k->swapMouseButtons = on;
+        for (auto* b : body.getParameterButtons())
+            b->setSwapMouseButtons (on);
+    };
+    // The editor keeps its position; its resize handling then rescales this window.
+    actions.setEditorSize = [this] (int width, int height) { editor.setSize (width, height); };
+    actions.showAbout = [this] { aboutWindow.showAnimated(); };
+    return actions;
+}
+
+void KlangmorPluginWindow::buildOptionsMenu()
+{
+    options.build (optionsMenu, findColour (juce::Label::textColourId));
+}
+
+void KlangmorPluginWindow::showOptionsMenu (juce::Component* button)
+{
+    buildOptionsMenu();
+    optionsMenu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (button != nullptr ? button : this));
 }
 
 void KlangmorPluginWindow::setOpenGLEnabled (bool shouldBeEnabled)

@@ -9,6 +9,8 @@
 #include "editor/locks/ParameterLocks.h"
 #include "editor/locks/Randomiser.h"
 #include "editor/eq/EQWrapperEditor.h"
+#include "editor/options/OptionsMenu.h"
+#include "editor/popups/AboutWindow.h"
 #include "editor/panels/LinkComponents.h"
 #include "editor/panels/ModulePanels.h"
 #include "editor/popups/EnvelopePopup.h"
@@ -62,6 +64,10 @@ public:
     void refreshSkinBrightnessContrast();
     void skinRefreshed();
 
+    // Rebuilds the options menu from the current state, and opens it under the given button.
+    void buildOptionsMenu();
+    void showOptionsMenu (juce::Component* button);
+
     // Attaches or detaches GPU painting.
     void setOpenGLEnabled (bool shouldBeEnabled);
     bool isOpenGLEnabled() const { return openGLContext.isAttached(); }
@@ -97,6 +103,9 @@ public:
     EQWrapperEditor& getEQWindow (bool speaker) noexcept { return speaker ? speakerEQ : micEQ; }
     EnvelopePopup& getEnvelopePopup() noexcept { return envelopePopup; }
     torvo::LoadingOverlay& getLoadingOverlay() noexcept { return loadingOverlay; }
+    AboutWindow& getAboutWindow() noexcept { return aboutWindow; }
+    OptionsMenu& getOptions() noexcept { return options; }
+    const juce::PopupMenu& getOptionsMenu() const noexcept { return optionsMenu; }
     // The text the preset box shows after a snapshot recall.
     const juce::String& getRecalledSnapshotText() const noexcept { return recalledSnapshotText; }
     static constexpr const char* snapshotPrefix = "Snapshot ";
@@ -104,6 +113,7 @@ public:
 private:
     void showDropZoneFor (int x, int y);
     void restoreLocksFromProcessor();
+    OptionsMenu::WindowActions optionsActions();
     void toggleRoutingWindow();
     void toggleEQWindow (bool speaker);
     void placeEQWindows();
@@ -125,6 +135,9 @@ private:
     int shownLockListRestores = -1;
 
     torvo::GlobalSettings globalSettings;
+    AboutWindow aboutWindow;
+    juce::PopupMenu optionsMenu;
+    OptionsMenu options;
     juce::TooltipWindow tooltipWindow { nullptr, 700 };
     juce::OpenGLContext openGLContext;
 
