@@ -1,4 +1,5 @@
 #include "GuiTestSupport.h"
+#include "editor/MenuItems.h"
 #include "RecordingSystemActions.h"
 
 #include "editor/options/OptionsMenu.h"
@@ -11,28 +12,7 @@ namespace
 {
 using T = OptionsMenu::Text;
 
-// The item reached through a path of texts, each step opening the submenu of that name.
-const juce::PopupMenu::Item* find (const juce::PopupMenu& menu, std::initializer_list<juce::String> path)
-{
-    const juce::PopupMenu* level = &menu;
-    const juce::PopupMenu::Item* found = nullptr;
-    for (const auto& text : path)
-    {
-        if (level == nullptr)
-            return nullptr;
-        found = nullptr;
-        for (juce::PopupMenu::MenuItemIterator it (*level); it.next();)
-            if (it.getItem().text == text)
-            {
-                found = &it.getItem();
-                break;
-            }
-        if (found == nullptr)
-            return nullptr;
-        level = found->subMenu.get();
-    }
-    return found;
-}
+using menutest::find;
 
 // Records what the menu asks of its window.
 struct FakeWindow

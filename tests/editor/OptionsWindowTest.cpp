@@ -1,4 +1,5 @@
 #include "GuiTestSupport.h"
+#include "editor/MenuItems.h"
 #include "editor/EditorTestSupport.h"
 
 #include "editor/KlangmorPluginWindow.h"
@@ -12,22 +13,7 @@ namespace
 {
 using T = OptionsMenu::Text;
 
-const juce::PopupMenu::Item* find (const juce::PopupMenu& menu, std::initializer_list<juce::String> path)
-{
-    const juce::PopupMenu* level = &menu;
-    const juce::PopupMenu::Item* found = nullptr;
-    for (const auto& text : path)
-    {
-        found = nullptr;
-        for (juce::PopupMenu::MenuItemIterator it (*level); level != nullptr && it.next();)
-            if (it.getItem().text == text)
-                found = &it.getItem();
-        if (found == nullptr)
-            return nullptr;
-        level = found->subMenu.get();
-    }
-    return found;
-}
+using menutest::find;
 
 class OptionsWindowFixture : public ::testing::Test
 {
