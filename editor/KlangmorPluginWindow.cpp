@@ -26,6 +26,9 @@ KlangmorPluginWindow::KlangmorPluginWindow (KlangmorAudioProcessor& p, KlangmorP
     micEQ.attachParametersNamed (processor, "MicEQ");
     speakerEQ.getSpectroscope().attachToFeed (&processor.speakerSpectrum);
     micEQ.getSpectroscope().attachToFeed (&processor.micSpectrum);
+    // The EQ power buttons carry the padlock for their whole EQ; their lock menus report here.
+    speakerEQ.getEnableButton().addActionListener (this);
+    micEQ.getEnableButton().addActionListener (this);
 
     loadingOverlay.setAlwaysOnTop (true);
     backgroundImage.setInterceptsMouseClicks (false, false);
@@ -143,6 +146,8 @@ ParameterLocks::Widgets KlangmorPluginWindow::lockWidgets()
     widgets.buttons = body.getParameterButtons();
     widgets.buttons.add (&header.getBypassButton());
     widgets.boxes = body.getBoxes();
+    widgets.speakerEqEnable = &speakerEQ.getEnableButton();
+    widgets.micEqEnable = &micEQ.getEnableButton();
     return widgets;
 }
 

@@ -130,18 +130,20 @@ TEST_F (EditorFixture, WindowSizeIsSavedOnceAfterTheFirstResizeStep)
     ASSERT_TRUE (settingsFile().existsAsFile());
     settingsFile().deleteFile();
 
+    // The last step comes 1300 ms in: a timer it restarted would save 2800 ms in at the earliest,
+    // so a save before then, however late a loaded machine runs the first timer, was not restarted.
     const auto start = juce::Time::getMillisecondCounter();
     editor->setSize (824, 368);
-    guitest::pumpMessages (700);
+    guitest::pumpMessages (650);
     editor->setSize (927, 414); // later steps of the same drag do not postpone the save
-    guitest::pumpMessages (500);
+    guitest::pumpMessages (650);
     editor->setSize (1133, 506);
-    guitest::pumpUntil ([&] { return settingsFile().existsAsFile(); }, 1200, 5);
+    guitest::pumpUntil ([&] { return settingsFile().existsAsFile(); }, 1400, 5);
     const auto elapsed = juce::Time::getMillisecondCounter() - start;
 
     ASSERT_TRUE (settingsFile().existsAsFile());
-    EXPECT_GE (elapsed, 1450u);
-    EXPECT_LT (elapsed, 1800u);
+    EXPECT_GE (elapsed, 1350u);
+    EXPECT_LT (elapsed, 2800u);
     EXPECT_NEAR (savedWindowSize(), 1133.0 / 1030.0, 1e-3);
 }
 

@@ -88,6 +88,8 @@ TEST_F (WindowFixture, SavedLocksSurviveALockChangeRightAfterOpeningAProjectRelo
     processor->setStateInformation (saved.getData(), (int) saved.getSize());
     open();
     EXPECT_TRUE (window->getBody().box (layout::Box::driveType).isLocked()) << "restored as the window is built";
+    EXPECT_TRUE (window->getEQWindow (true).getEnableButton().isLocked()) << "the EQ power buttons too";
+    EXPECT_FALSE (window->getEQWindow (false).getEnableButton().isLocked()) << "only the speaker EQ was saved locked";
 
     lockKnob (layout::Knob::filterCutoff);
     auto list = processor->lockedParameters;
@@ -135,8 +137,10 @@ TEST_F (WindowFixture, LockAllThenAPresetLoadLeavesEveryLockableControlAsItWas)
         if (processor->lockedParameters.contains (processor->getParameterAt (i)->getName (50)))
             EXPECT_EQ (after[(size_t) i], before[(size_t) i]) << processor->getParameterAt (i)->getName (50);
 
+    EXPECT_TRUE (window->getEQWindow (true).getEnableButton().isLocked());
     window->actionListenerCallback (torvo::ActionMessages::unlockParameterAll);
     EXPECT_EQ (processor->lockedParameters, juce::StringArray ("Bypass"));
+    EXPECT_FALSE (window->getEQWindow (false).getEnableButton().isLocked());
     preset.deleteFile();
 }
 
