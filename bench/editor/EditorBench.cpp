@@ -71,8 +71,44 @@ void BM_EditorIdleRefresh (benchmark::State& state)
     for (auto _ : state)
         window->refresh();
 }
+
+// One frame of the whole window and of one EQ window (with a live spectrum behind its graph), both
+// painted in software at twice the design size, as a 200 % editor without GPU painting draws them.
+void BM_MainWindowFrame200 (benchmark::State& state)
+{
+    KlangmorProcessorEditor editor (sharedProcessor());
+    auto* window = editor.getPluginWindow();
+    for (auto _ : state)
+    {
+        auto image = window->createComponentSnapshot (window->getLocalBounds(), true, 2.0f);
+        benchmark::DoNotOptimize (image.getPixelData());
+    }
+}
+
+void BM_EqWindowFrame200 (benchmark::State& state)
+{
+    auto& processor = sharedProcessor();
+    KlangmorProcessorEditor editor (processor);
+    auto& eq = editor.getPluginWindow()->getEQWindow (true);
+    eq.showAnimated();
+    juce::AudioBuffer<float> noise (2, 4096);
+    juce::Random random (3);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < noise.getNumSamples(); ++i)
+            noise.setSample (ch, i, random.nextFloat() * 2.0f - 1.0f);
+    processor.speakerSpectrum.pushBuffer (noise, noise.getNumSamples());
+    eq.getSpectroscope().tick();
+    for (auto _ : state)
+    {
+        auto image = eq.createComponentSnapshot (eq.getLocalBounds(), true, 2.0f);
+        benchmark::DoNotOptimize (image.getPixelData());
+    }
+    eq.hideAnimated();
+}
 } // namespace
 
+BENCHMARK (BM_MainWindowFrame200)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EqWindowFrame200)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_GenericEditorOpen)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorOpen)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_GenericEditorIdleTick)->Unit (benchmark::kMicrosecond);
