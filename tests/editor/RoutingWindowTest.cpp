@@ -39,6 +39,10 @@ struct TileHand
             tile.mouseDrag (at (down + offset, juce::ModifierKeys::leftButtonModifier, true));
             guitest::pumpMessages (40);
         }
+        // A hand never holds perfectly still: one more event after the held tile's timer has
+        // read the new boundary lets the others make room, as they do for a user.
+        tile.mouseDrag (at (down, juce::ModifierKeys::leftButtonModifier, true));
+        guitest::pumpMessages (40);
     }
 
     void release()
@@ -201,9 +205,27 @@ TEST (RoutingWindow, SnapshotMidDrag)
     TileHand hand (f.window.getModule (4));
     hand.press();
     hand.dragLeftEdgeTo (300);
+    // The other tiles' slides last 90 ms; the picture is taken once they have settled.
+    guitest::pumpMessages (300);
     const auto image = guitest::snapshotOver (f.window, juce::Colour (0xff242626));
     guitest::savePng (image, "routing-window-mid-drag");
     hand.release();
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     EXPECT_EQ (f.processor.routing.load().slotOf (4), 2);
+
+    // Against the kept picture, with room for font rendering: at most 1 % of the pixels may be
+    // more than a few levels off. KLANGMOR_UPDATE_GOLDEN=1 writes a new one.
+    const auto golden = juce::File (KLANGMOR_SOURCE_DIR).getChildFile ("tests/editor/golden/routing-window-mid-drag.png");
+    if (juce::SystemStats::getEnvironmentVariable ("KLANGMOR_UPDATE_GOLDEN", {}) == "1")
+    {
+        golden.getParentDirectory().createDirectory();
+        golden.deleteFile();
+        juce::FileOutputStream out (golden);
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+    const auto expected = juce::ImageFileFormat::loadFrom (golden);
+    ASSERT_TRUE (expected.isValid()) << golden.getFullPathName();
+    ASSERT_EQ (expected.getBounds(), image.getBounds());
+    const auto differing = guitest::countDifferences (expected, image, image.getBounds(), 24);
+    EXPECT_LE (differing, image.getWidth() * image.getHeight() / 100) << "see " << guitest::savePng (image, "routing-window-mid-drag-actual").getFullPathName();
 }
