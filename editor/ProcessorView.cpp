@@ -20,6 +20,14 @@ juce::RangedAudioParameter* ProcessorView::parameterNamed (const char* name) con
     return nullptr;
 }
 
+juce::RangedAudioParameter* ProcessorView::findParameterNamed (juce::AudioProcessor& processor, const juce::String& name)
+{
+    for (auto* p : processor.getParameters())
+        if (p->getName (128) == name)
+            return dynamic_cast<juce::RangedAudioParameter*> (p);
+    return nullptr;
+}
+
 float ProcessorView::normalised (int index) const
 {
     auto* p = parameter (index);

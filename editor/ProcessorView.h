@@ -19,6 +19,8 @@ public:
     juce::RangedAudioParameter* parameter (int index) const;
     // Looks a parameter up by its display name; null for a name the processor does not have.
     juce::RangedAudioParameter* parameterNamed (const char* name) const;
+    // The same lookup for any processor (the EQ, routing and envelope panels are built from one).
+    static juce::RangedAudioParameter* findParameterNamed (juce::AudioProcessor& processor, const juce::String& name);
 
     float normalised (int index) const;
     bool isOn (int index) const { return normalised (index) >= 0.5f; }

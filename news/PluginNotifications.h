@@ -34,6 +34,7 @@ public:
 
     // Where the feed lives and where its notices point; compiled in, never read from a file that
     // other users of the machine can write.
+    static constexpr const char* makerSiteAddress = "https://www.halvorn.com/";
     static constexpr const char* serviceBaseAddress = "https://www.halvorn.com/news/";
     static constexpr const char* accountPageAddress = "https://www.halvorn.com/account/?source=pni";
     static constexpr const char* newsRootTag = "HALVORN_NEWS";

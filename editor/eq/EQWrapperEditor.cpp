@@ -1,5 +1,7 @@
 #include "editor/eq/EQWrapperEditor.h"
 
+#include "editor/ProcessorView.h"
+
 #include "toolkit/widgets/ParameterLockMenu.h"
 
 #include <cmath>
@@ -12,14 +14,6 @@ juce::Image embeddedImage (const char* fileName)
     if (const auto* data = torvo::findEmbeddedFile (fileName, size); data != nullptr && size > 0)
         return juce::ImageCache::getFromMemory (data, size);
     return {};
-}
-
-juce::RangedAudioParameter* parameterNamed (juce::AudioProcessor& processor, const juce::String& name)
-{
-    for (auto* parameter : processor.getParameters())
-        if (parameter->getName (128) == name)
-            return dynamic_cast<juce::RangedAudioParameter*> (parameter);
-    return nullptr;
 }
 
 juce::IIRCoefficients unity()
@@ -96,7 +90,7 @@ void EQWrapperEditor::attachParameters (juce::RangedAudioParameter* highPassFreq
 
 void EQWrapperEditor::attachParametersNamed (juce::AudioProcessor& processor, const juce::String& prefix)
 {
-    const auto p = [&] (const char* suffix) { return parameterNamed (processor, prefix + " " + suffix); };
+    const auto p = [&] (const char* suffix) { return ProcessorView::findParameterNamed (processor, prefix + " " + suffix); };
     attachParameters (p ("HighPass Freq"), p ("Band1 Freq"), p ("Band2 Freq"), p ("Band3 Freq"), p ("LowPass Freq"),
                       p ("Band1 Gain"), p ("Band2 Gain"), p ("Band3 Gain"), p ("HighPass Q"), p ("Band1 Q"),
                       p ("Band2 Q"), p ("Band3 Q"), p ("LowPass Q"), p ("Enable"));

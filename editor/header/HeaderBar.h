@@ -4,6 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "news/NotificationWindow.h"
+#include "news/PluginNotifications.h"
 #include "toolkit/widgets/ComboboxSubmenu.h"
 #include "toolkit/widgets/RoundedBox.h"
 #include "toolkit/widgets/TorvoButton.h"
@@ -82,7 +83,7 @@ public:
     static constexpr const char* saveFailedTitle = "Preset Not Saved";
     static constexpr const char* deleteTitle = "Delete Preset";
     static constexpr const char* deleteQuestion = "Do you really want to delete the preset ";
-    static constexpr const char* websiteAddress = "https://www.halvorn.com";
+    static constexpr const char* websiteAddress = torvo::PluginNotifications::makerSiteAddress;
 
 private:
     void loadButtonImages();

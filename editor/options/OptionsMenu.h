@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "news/PluginNotifications.h"
+
 #include <array>
 #include <functional>
 
@@ -74,7 +76,7 @@ public:
 
     // The maker's web site, compiled in: an address read from a settings file that other users of
     // the machine can write would be handed to the system's URL handler as it stands.
-    static constexpr const char* websiteAddress = "https://www.halvorn.com/";
+    static constexpr const char* websiteAddress = torvo::PluginNotifications::makerSiteAddress;
     static constexpr const char* notificationsKey = "HV-pn1";
 
     // The texts of the items, so tests and tools find them by name.

@@ -1,21 +1,13 @@
 #include "editor/popups/EnvelopePopup.h"
 
+#include "editor/ProcessorView.h"
+
 #include "toolkit/widgets/ParameterLockMenu.h"
 #include "toolkit/widgets/TorvoKnobBubbles.h"
 
 namespace
 {
 const juce::Colour captionColour = juce::Colour (0xff727a81).brighter (0.22f);
-
-juce::RangedAudioParameter* parameterNamed (juce::AudioProcessor* processor, const juce::String& name)
-{
-    if (processor == nullptr)
-        return nullptr;
-    for (auto* parameter : processor->getParameters())
-        if (parameter->getName (128) == name)
-            return dynamic_cast<juce::RangedAudioParameter*> (parameter);
-    return nullptr;
-}
 
 // The small knob strip straight from the embedded file, not the skin store: these two knobs keep
 // their look whatever brightness and contrast the skin has.
@@ -50,7 +42,7 @@ void EnvelopePopup::resized()
     for (auto& place : places)
     {
         addAndMakeVisible (place.knob);
-        place.bound = parameterNamed (processor, place.parameterName);
+        place.bound = processor != nullptr ? ProcessorView::findParameterNamed (*processor, place.parameterName) : nullptr;
         place.knob.setup (place.bound, filmstrip, 129, place.x, 35);
         place.knob.bubbleHost = this;
         place.knob.bubbleMaxAlpha = 0.95f;

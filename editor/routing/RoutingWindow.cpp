@@ -1,5 +1,7 @@
 #include "editor/routing/RoutingWindow.h"
 
+#include "editor/ProcessorView.h"
+
 #include "processor/KlangmorAudioProcessor.h"
 #include "toolkit/widgets/ParameterLockMenu.h"
 
@@ -30,14 +32,6 @@ juce::Font typefaceFont (juce::Component& c, float typefaceHeight, float height,
     return juce::Font (c.getLookAndFeel().getTypefaceForFont (request)).withHeight (height);
 }
 
-juce::RangedAudioParameter* parameterNamed (juce::AudioProcessor& processor, const juce::String& name)
-{
-    for (auto* parameter : processor.getParameters())
-        if (parameter->getName (128) == name)
-            return dynamic_cast<juce::RangedAudioParameter*> (parameter);
-    return nullptr;
-}
-
 juce::Image embeddedImage (const char* fileName)
 {
     int size = 0;
@@ -64,6 +58,17 @@ void drawHatch (juce::Graphics& g, juce::Rectangle<float> body, juce::Colour col
     g.setColour (colour);
     for (int i = 1; i <= lines; ++i)
         g.drawLine (0.0f, (float) i * step, (float) i * step, 0.0f, 1.0f);
+}
+// What every tile shares: its filled body and its caption centred over the whole tile.
+void drawTileFace (juce::Graphics& g, juce::Component& tile, juce::Rectangle<float> body, float corner,
+                   juce::Colour fill, const juce::String& caption, float textHeight, bool ellipsis)
+{
+    g.setColour (fill);
+    g.fillRoundedRectangle (body, corner);
+    g.setColour (captionColour);
+    g.setFont (typefaceFont (tile, 15.0f, textHeight, false));
+    g.drawText (caption, juce::Rectangle<float> (0.0f, 1.0f, (float) tile.getWidth(), (float) tile.getHeight() - 2.0f),
+                juce::Justification::centred, ellipsis);
 }
 } // namespace
 
@@ -106,12 +111,7 @@ void Module::paint (juce::Graphics& g)
     if (hasInput && ! input.moved && (input.draggable || ! moved))
         g.drawLine (w * 0.5f, 0.0f, w * 0.5f, 20.0f, 1.0f);
 
-    g.setColour (eq ? eqTileFill : tileFill);
-    g.fillRoundedRectangle (body, 3.0f);
-
-    g.setColour (captionColour);
-    g.setFont (typefaceFont (*this, 15.0f, 15.0f, false));
-    g.drawText (name, juce::Rectangle<float> (0.0f, 1.0f, w, h - 2.0f), juce::Justification::centred, true);
+    drawTileFace (g, *this, body, 3.0f, eq ? eqTileFill : tileFill, name, 15.0f, true);
 
     if (! enabled)
     {
@@ -219,12 +219,7 @@ void SmallerModule::paint (juce::Graphics& g)
     else if (owner.inputModule != nullptr && (draggable || ! owner.inputModule->moved))
         g.drawLine (w * 0.5f + 0.5f, h - 7.0f, w * 0.5f + 0.5f, h, 1.0f);
 
-    g.setColour (eq ? eqTileFill : tileFill);
-    g.fillRoundedRectangle (body, 3.0f);
-
-    g.setColour (captionColour);
-    g.setFont (typefaceFont (*this, 15.0f, 15.0f, false));
-    g.drawText (name, juce::Rectangle<float> (0.0f, 1.0f, w, h - 2.0f), juce::Justification::centred, true);
+    drawTileFace (g, *this, body, 3.0f, eq ? eqTileFill : tileFill, name, 15.0f, true);
 
     if (! enabled)
     {
@@ -302,11 +297,7 @@ void MiniModule::paint (juce::Graphics& g)
     g.drawRoundedRectangle (body, 2.0f, 1.0f);
     g.drawLine (0.0f, cy, 4.0f, cy, 1.0f);
     g.drawLine (w - 4.0f, cy, w, cy, 1.0f);
-    g.setColour (eq ? eqTileFill : tileFill);
-    g.fillRoundedRectangle (body, 2.0f);
-    g.setColour (captionColour);
-    g.setFont (typefaceFont (*this, 15.0f, 13.0f, false));
-    g.drawText (letter, juce::Rectangle<float> (0.0f, 1.0f, w, h - 2.0f), juce::Justification::centred, false);
+    drawTileFace (g, *this, body, 2.0f, eq ? eqTileFill : tileFill, letter, 13.0f, false);
     if (! on)
     {
         g.setColour (eq ? eqOffFill : offFill);
@@ -346,9 +337,9 @@ RoutingWindow::RoutingWindow (KlangmorAudioProcessor& p)
     modules = { speakerTile.get(), micTile.get(), driveTile.get(), compressorTile.get(), filterTile.get(), noiseTile.get() };
     const char* enableNames[] = { "Speaker Enable", "Mic Enable", "Drive Enable", "Compressor Enable", "Filter Enable", "Noise Enable" };
     for (size_t id = 0; id < modules.size(); ++id)
-        modules[id]->parameter = parameterNamed (processor, enableNames[id]);
-    micEqTile.parameter = parameterNamed (processor, "MicEQ Enable");
-    speakerEqTile.parameter = parameterNamed (processor, "SpeakerEQ Enable");
+        modules[id]->parameter = ProcessorView::findParameterNamed (processor, enableNames[id]);
+    micEqTile.parameter = ProcessorView::findParameterNamed (processor, "MicEQ Enable");
+    speakerEqTile.parameter = ProcessorView::findParameterNamed (processor, "SpeakerEQ Enable");
     micEqTile.draggable = speakerEqTile.draggable = false;
 
     // Clicks between the tiles land on the band and do nothing.

@@ -1,4 +1,5 @@
 #include "GuiTestSupport.h"
+#include "editor/ProcessorView.h"
 
 #include "editor/eq/EQWrapperEditor.h"
 #include "processor/KlangmorAudioProcessor.h"
@@ -28,14 +29,6 @@ struct ParameterLog : juce::AudioProcessorParameter::Listener
     int changes = 0, gestures = 0;
 };
 
-juce::RangedAudioParameter* named (juce::AudioProcessor& processor, const juce::String& name)
-{
-    for (auto* parameter : processor.getParameters())
-        if (parameter->getName (128) == name)
-            return dynamic_cast<juce::RangedAudioParameter*> (parameter);
-    return nullptr;
-}
-
 struct EqFixture
 {
     EqFixture()
@@ -59,7 +52,7 @@ TEST (EQWindow, DoubleClickResetWritesTheDefaultsWithoutAGesture)
     for (const auto& c : cases)
     {
         // Move the band away first, so the reset has something to do.
-        named (f.processor, juce::String (c.prefix) + " Gain")->setValueNotifyingHost (0.9f);
+        ProcessorView::findParameterNamed (f.processor, juce::String (c.prefix) + " Gain")->setValueNotifyingHost (0.9f);
         f.eq.syncFromParameters();
 
         ParameterLog log (f.processor);
@@ -69,10 +62,10 @@ TEST (EQWindow, DoubleClickResetWritesTheDefaultsWithoutAGesture)
 
         // The frequency is read back from the dot's pixel: within one pixel of the exact value.
         const auto pixelInProportion = 0.25f * 0.2515f / 100.0f * 20.0f;
-        EXPECT_NEAR (named (f.processor, juce::String (c.prefix) + " Freq")->getValue(), c.expectedFrequency,
+        EXPECT_NEAR (ProcessorView::findParameterNamed (f.processor, juce::String (c.prefix) + " Freq")->getValue(), c.expectedFrequency,
                      juce::jmax (0.004f, pixelInProportion)) << c.band;
-        EXPECT_NEAR (named (f.processor, juce::String (c.prefix) + " Gain")->getValue(), 0.5f, 0.01f) << c.band;
-        EXPECT_NEAR (named (f.processor, juce::String (c.prefix) + " Q")->getValue(), 0.2482f, 1e-4) << c.band;
+        EXPECT_NEAR (ProcessorView::findParameterNamed (f.processor, juce::String (c.prefix) + " Gain")->getValue(), 0.5f, 0.01f) << c.band;
+        EXPECT_NEAR (ProcessorView::findParameterNamed (f.processor, juce::String (c.prefix) + " Q")->getValue(), 0.2482f, 1e-4) << c.band;
     }
 }
 
@@ -81,8 +74,8 @@ TEST (EQWindow, PassBandsAtTheirEdgesDrawUnityAndBandsUpdateOnlyWhenChanged)
     EqFixture f;
     auto& graph = f.eq.getGraph();
 
-    named (f.processor, "SpeakerEQ HighPass Freq")->setValueNotifyingHost (0.0f);
-    named (f.processor, "SpeakerEQ LowPass Freq")->setValueNotifyingHost (1.0f);
+    ProcessorView::findParameterNamed (f.processor, "SpeakerEQ HighPass Freq")->setValueNotifyingHost (0.0f);
+    ProcessorView::findParameterNamed (f.processor, "SpeakerEQ LowPass Freq")->setValueNotifyingHost (1.0f);
     f.eq.syncFromParameters();
     for (float freq : { 20.0f, 25.0f, 1000.0f, 19000.0f })
     {
@@ -94,19 +87,19 @@ TEST (EQWindow, PassBandsAtTheirEdgesDrawUnityAndBandsUpdateOnlyWhenChanged)
     const auto untouched = f.eq.getBandUpdateCount (1);
     f.eq.syncFromParameters();
     EXPECT_EQ (f.eq.getBandUpdateCount (2), before);
-    named (f.processor, "SpeakerEQ Band2 Q")->setValueNotifyingHost (0.6f);
+    ProcessorView::findParameterNamed (f.processor, "SpeakerEQ Band2 Q")->setValueNotifyingHost (0.6f);
     f.eq.syncFromParameters();
     EXPECT_EQ (f.eq.getBandUpdateCount (2), before + 1);
     EXPECT_EQ (f.eq.getBandUpdateCount (1), untouched);
     EXPECT_NEAR (graph.getBandQ (2), std::pow (0.6f, 2.0f) * 9.9f + 0.1f, 1e-3);
 
-    named (f.processor, "SpeakerEQ Band1 Gain")->setValueNotifyingHost (0.75f);
-    named (f.processor, "SpeakerEQ Band3 Gain")->setValueNotifyingHost (0.3f);
+    ProcessorView::findParameterNamed (f.processor, "SpeakerEQ Band1 Gain")->setValueNotifyingHost (0.75f);
+    ProcessorView::findParameterNamed (f.processor, "SpeakerEQ Band3 Gain")->setValueNotifyingHost (0.3f);
     f.eq.syncFromParameters();
     guitest::savePng (guitest::snapshot (f.eq), "eq-window");
 
     // The overlay covers the graph exactly while the EQ is off.
-    auto* enable = named (f.processor, "SpeakerEQ Enable");
+    auto* enable = ProcessorView::findParameterNamed (f.processor, "SpeakerEQ Enable");
     for (float value : { 0.0f, 1.0f, 0.0f })
     {
         enable->setValueNotifyingHost (value);

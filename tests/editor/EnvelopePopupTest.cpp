@@ -1,4 +1,5 @@
 #include "GuiTestSupport.h"
+#include "editor/ProcessorView.h"
 
 #include "editor/popups/EnvelopePopup.h"
 #include "processor/KlangmorAudioProcessor.h"
@@ -13,13 +14,6 @@ struct GestureLog : juce::AudioProcessorParameter::Listener
     juce::StringArray events;
 };
 
-juce::RangedAudioParameter* named (juce::AudioProcessor& processor, const juce::String& name)
-{
-    for (auto* parameter : processor.getParameters())
-        if (parameter->getName (128) == name)
-            return dynamic_cast<juce::RangedAudioParameter*> (parameter);
-    return nullptr;
-}
 } // namespace
 
 TEST (EnvelopePopup, KnobsWriteEveryChangeAndOnlyDragsAreGestures)
@@ -28,7 +22,7 @@ TEST (EnvelopePopup, KnobsWriteEveryChangeAndOnlyDragsAreGestures)
     EnvelopePopup popup (&processor);
     popup.setBounds (EnvelopePopup::placeX, EnvelopePopup::placeY, EnvelopePopup::placeWidth, EnvelopePopup::placeHeight);
 
-    auto* attack = named (processor, "Noise Envelope Attack");
+    auto* attack = ProcessorView::findParameterNamed (processor, "Noise Envelope Attack");
     ASSERT_NE (attack, nullptr);
     GestureLog log;
     attack->addListener (&log);
@@ -67,7 +61,7 @@ TEST (EnvelopePopup, UnboundKnobWritesNothingAndLabelsAreNotDuplicated)
 {
     KlangmorAudioProcessor processor;
     EnvelopePopup popup (nullptr);
-    auto* attack = named (processor, "Noise Envelope Attack");
+    auto* attack = ProcessorView::findParameterNamed (processor, "Noise Envelope Attack");
     GestureLog log;
     attack->addListener (&log);
 

@@ -1,4 +1,5 @@
 #include "GuiTestSupport.h"
+#include "editor/ProcessorView.h"
 
 #include "editor/routing/RoutingWindow.h"
 #include "processor/KlangmorAudioProcessor.h"
@@ -6,14 +7,6 @@
 
 namespace
 {
-juce::RangedAudioParameter* named (juce::AudioProcessor& processor, const juce::String& name)
-{
-    for (auto* parameter : processor.getParameters())
-        if (parameter->getName (128) == name)
-            return dynamic_cast<juce::RangedAudioParameter*> (parameter);
-    return nullptr;
-}
-
 // Mouse events handed to a tile's own handlers: a press at its centre, drags that put its left
 // edge where the test says, and the release there.
 struct TileHand
@@ -148,7 +141,7 @@ TEST (RoutingWindow, InputTileAndItsPadlock)
 TEST (RoutingWindow, CtrlClickTogglesAModuleInOneGesture)
 {
     RoutingFixture f;
-    auto* noise = named (f.processor, "Noise Enable");
+    auto* noise = ProcessorView::findParameterNamed (f.processor, "Noise Enable");
     noise->setValueNotifyingHost (1.0f);
     f.window.syncModuleStates();
 
@@ -172,8 +165,8 @@ TEST (RoutingWindow, CtrlClickTogglesAModuleInOneGesture)
     EXPECT_EQ (f.window.getStripSnapshot().getHeight(), 74);
 
     // With the microphone module off its EQ tile shows off, whatever its own switch says.
-    named (f.processor, "Mic Enable")->setValueNotifyingHost (0.0f);
-    named (f.processor, "MicEQ Enable")->setValueNotifyingHost (1.0f);
+    ProcessorView::findParameterNamed (f.processor, "Mic Enable")->setValueNotifyingHost (0.0f);
+    ProcessorView::findParameterNamed (f.processor, "MicEQ Enable")->setValueNotifyingHost (1.0f);
     f.window.syncModuleStates();
     EXPECT_FALSE (f.window.getEqTile (false).enabled);
 }
@@ -200,7 +193,7 @@ TEST (RoutingWindow, SnapshotMidDrag)
     GUITEST_REQUIRE_DISPLAY();
     RoutingFixture f;
     juce::LookAndFeel::setDefaultLookAndFeel (&f.lookAndFeel);
-    named (f.processor, "Compressor Enable")->setValueNotifyingHost (0.0f);
+    ProcessorView::findParameterNamed (f.processor, "Compressor Enable")->setValueNotifyingHost (0.0f);
     f.window.syncModuleStates();
     TileHand hand (f.window.getModule (4));
     hand.press();
