@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "GuiTestSupport.h"
-#include "editor/EditorTestSupport.h"
 #include "editor/KlangmorPluginWindow.h"
 #include "editor/KlangmorProcessorEditor.h"
 #include "processor/KlangmorAudioProcessor.h"
@@ -16,7 +15,6 @@
 TEST (EditorRealtime, AudioThreadAllocatesNothingWithTheEditorOpen)
 {
     GUITEST_REQUIRE_DISPLAY();
-    editortest::installQuietXErrorHandler();
 
     KlangmorAudioProcessor processor;
     const int block = 256;

@@ -1,23 +1,38 @@
 #pragma once
 
-#include <dlfcn.h>
+#include "GuiTestSupport.h"
 
-// These tests play the host. A bare X server without a window manager lacks atoms that JUCE
-// asks for only if they exist, and Xlib's default handler ends the process on the resulting
-// error; hosts install a handler of their own, so the tests do too. JUCE loads libX11 at run
-// time, so the handler is set through the same library rather than by linking it.
+#include "editor/KlangmorPluginWindow.h"
+#include "editor/KlangmorProcessorEditor.h"
+#include "processor/KlangmorAudioProcessor.h"
+
+#include <memory>
+
+// A processor with its editor open in a real window on the test display, as a host shows it.
 namespace editortest
 {
-inline void installQuietXErrorHandler()
+class OpenEditorFixture : public ::testing::Test
 {
-    using Handler = int (*) (void*, void*);
-    using SetHandler = Handler (*) (Handler);
-    static const bool installed = [] {
-        if (void* x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL))
-            if (auto set = reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler")))
-                set ([] (void*, void*) { return 0; });
-        return true;
-    }();
-    (void) installed;
-}
+protected:
+    void SetUp() override
+    {
+        GUITEST_REQUIRE_DISPLAY();
+        processor = std::make_unique<KlangmorAudioProcessor>();
+        editor = std::make_unique<KlangmorProcessorEditor> (*processor);
+        window = editor->getPluginWindow();
+        host = std::make_unique<guitest::TestWindow> (*editor);
+    }
+
+    void TearDown() override
+    {
+        host.reset();
+        editor.reset();
+        processor.reset();
+    }
+
+    std::unique_ptr<KlangmorAudioProcessor> processor;
+    std::unique_ptr<KlangmorProcessorEditor> editor;
+    KlangmorPluginWindow* window = nullptr;
+    std::unique_ptr<guitest::TestWindow> host;
+};
 } // namespace editortest

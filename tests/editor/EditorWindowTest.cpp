@@ -2,7 +2,6 @@
 
 #include "GuiTestSupport.h"
 #include "ResidentMemory.h"
-#include "editor/EditorTestSupport.h"
 #include "editor/KlangmorPluginWindow.h"
 #include "editor/KlangmorProcessorEditor.h"
 #include "processor/KlangmorAudioProcessor.h"
@@ -20,7 +19,6 @@ protected:
     void SetUp() override
     {
         GUITEST_REQUIRE_DISPLAY();
-        editortest::installQuietXErrorHandler();
         if (const char* old = std::getenv ("XDG_DATA_HOME"))
             savedDataHome = old;
         dataHome = juce::File::createTempFile ("klangmor-editor");

@@ -2,7 +2,6 @@
 
 #include "GuiTestSupport.h"
 #include "RecordingSystemActions.h"
-#include "editor/EditorTestSupport.h"
 #include "editor/KlangmorPluginWindow.h"
 #include "editor/KlangmorProcessorEditor.h"
 #include "editor/menus/ModelMenus.h"
@@ -17,7 +16,6 @@ protected:
     void SetUp() override
     {
         GUITEST_REQUIRE_DISPLAY();
-        editortest::installQuietXErrorHandler();
         processor = std::make_unique<KlangmorAudioProcessor>();
     }
 

@@ -55,25 +55,13 @@ struct PaintCounter : juce::Component
     int paints = 0;
 };
 
-class PanelsFixture : public ::testing::Test
+class PanelsFixture : public editortest::OpenEditorFixture
 {
 protected:
     void SetUp() override
     {
-        GUITEST_REQUIRE_DISPLAY();
-        editortest::installQuietXErrorHandler();
-        processor = std::make_unique<KlangmorAudioProcessor>();
-        editor = std::make_unique<KlangmorProcessorEditor> (*processor);
-        window = editor->getPluginWindow();
-        host = std::make_unique<guitest::TestWindow> (*editor);
+        OpenEditorFixture::SetUp();
         guitest::pumpMessages (50);
-    }
-
-    void TearDown() override
-    {
-        host.reset();
-        editor.reset();
-        processor.reset();
     }
 
     ModulePanels& body() { return window->getBody(); }
@@ -94,10 +82,6 @@ protected:
 
     juce::Point<int> centreOf (juce::Component& c) { return c.getBoundsInParent().getCentre(); }
 
-    std::unique_ptr<KlangmorAudioProcessor> processor;
-    std::unique_ptr<KlangmorProcessorEditor> editor;
-    KlangmorPluginWindow* window = nullptr;
-    std::unique_ptr<guitest::TestWindow> host;
 };
 } // namespace
 

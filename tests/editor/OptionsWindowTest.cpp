@@ -15,26 +15,14 @@ using T = OptionsMenu::Text;
 
 using menutest::find;
 
-class OptionsWindowFixture : public ::testing::Test
+class OptionsWindowFixture : public editortest::OpenEditorFixture
 {
 protected:
-    void SetUp() override
-    {
-        GUITEST_REQUIRE_DISPLAY();
-        editortest::installQuietXErrorHandler();
-        processor = std::make_unique<KlangmorAudioProcessor>();
-        editor = std::make_unique<KlangmorProcessorEditor> (*processor);
-        host = std::make_unique<guitest::TestWindow> (*editor);
-        window = editor->getPluginWindow();
-    }
-
     void TearDown() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
         guitest::pumpMessages (20);
-        host.reset();
-        editor.reset();
-        processor.reset();
+        OpenEditorFixture::TearDown();
     }
 
     // Opens the menu's state as the Options button would, then runs the item's action.
@@ -54,10 +42,6 @@ protected:
         return item != nullptr && item->isTicked;
     }
 
-    std::unique_ptr<KlangmorAudioProcessor> processor;
-    std::unique_ptr<KlangmorProcessorEditor> editor;
-    std::unique_ptr<guitest::TestWindow> host;
-    KlangmorPluginWindow* window = nullptr;
 };
 } // namespace
 
