@@ -206,6 +206,11 @@ TEST_F (EditorFixture, SkinRefreshOutlivesAClosedWindow)
 
 TEST_F (EditorFixture, OpenGLFollowsTheSetting)
 {
+#if defined (__SANITIZE_ADDRESS__)
+    // Mesa's GL driver keeps what it allocates for a context past its end, which the leak checker
+    // reports as ours; the release build runs this test.
+    GTEST_SKIP() << "GL contexts are checked in the release build";
+#endif
     auto editor = openEditor();
     EXPECT_FALSE (editor->getPluginWindow()->isOpenGLEnabled());
     processor->globalSettings.setSharedString ("HV-AccelerateGUI", "1");
@@ -262,5 +267,9 @@ TEST_F (EditorFixture, FiftyOpenCloseCyclesLeaveNothingBehind)
                  after - before);
     RecordProperty ("openKb", (int) (afterFirst - before));
     RecordProperty ("after50Kb", (int) (after - before));
+    // The address sanitizer keeps freed memory in quarantine, so resident size only grows there;
+    // its leak checker covers that build instead.
+#if ! defined (__SANITIZE_ADDRESS__)
     EXPECT_LT (after - afterFirst, 16 * 1024);
+#endif
 }

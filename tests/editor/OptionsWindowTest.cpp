@@ -97,12 +97,16 @@ TEST_F (OptionsWindowFixture, SwapMouseButtonsReachesKnobsAndButtonsAndGpuPainti
     for (auto* k : window->getBody().getKnobs())
         EXPECT_EQ (k->swapMouseButtons, was);
 
+    // Mesa's GL driver keeps what it allocates for a context past its end, which the leak checker
+    // of the sanitizer build reports as ours; the release build runs the GL half.
+#if ! defined (__SANITIZE_ADDRESS__)
     EXPECT_FALSE (window->isOpenGLEnabled());
     choose ({ T::accelerateGui });
     EXPECT_TRUE (window->isOpenGLEnabled());
     guitest::pumpMessages (100);
     choose ({ T::accelerateGui });
     EXPECT_FALSE (window->isOpenGLEnabled());
+#endif
 }
 
 TEST_F (OptionsWindowFixture, OptionsButtonOpensTheMenuOnScreen)

@@ -135,8 +135,11 @@ TEST_P (EditorHosting, OpensAndClosesFiftyTimesLeavingNoThreadBehind)
               << " KiB after 50 openings\n";
     RecordProperty ("openKiB", (int) (memoryOpen - memoryBefore));
     RecordProperty ("after50KiB", (int) (memoryAfter - memoryBefore));
-    // A leaked editor (its images, its widgets) costs megabytes; allocator slack is far less.
+    // A leaked editor (its images, its widgets) costs megabytes; allocator slack is far less. The
+    // address sanitizer keeps freed memory in quarantine, so there only its leak checker counts.
+#if ! defined (__SANITIZE_ADDRESS__)
     EXPECT_LT (memoryAfter - memoryBefore, 48 * 1024) << "the editor's memory grows with every opening";
+#endif
 }
 
 const auto buildName = [] (const auto& info) { return std::string (formatName (info.param)); };
