@@ -38,6 +38,8 @@ KlangmorAudioProcessor::KlangmorAudioProcessor()
 KlangmorAudioProcessor::~KlangmorAudioProcessor()
 {
     stopTimer (0);
+    speakerThread.stop();
+    micThread.stop();
 }
 
 void KlangmorAudioProcessor::createParameters()

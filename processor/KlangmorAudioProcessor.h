@@ -58,6 +58,10 @@ public:
 
     // Creates the thread once; later calls do nothing.
     void start();
+    // Lets a load under way finish, then ends the thread; later calls do nothing. The owner calls
+    // it before destruction begins: stopping in this base's destructor would leave the thread
+    // running while the derived part of the object is already gone.
+    void stop();
     void requestLoad() noexcept;
     // From the request until the load has finished.
     bool isLoading() const noexcept { return loading.load (std::memory_order_acquire); }

@@ -55,6 +55,11 @@ ModelLoaderThread::ModelLoaderThread (const juce::String& name, KlangmorAudioPro
 
 ModelLoaderThread::~ModelLoaderThread()
 {
+    stop();
+}
+
+void ModelLoaderThread::stop()
+{
     // A load under way finishes first: the engine must not be left half built.
     stopWorker (*this, wake, -1);
 }
