@@ -168,7 +168,9 @@ struct DropFixture : ::testing::Test
     }
 
     juce::File samplesFolder;
-    juce::File outside { juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("klangmor-drop-source") };
+    // A folder of this test's own: the fixture's tests run side by side, and one's tear-down must
+    // not delete the files another is dropping.
+    juce::File outside { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("klangmor-drop-source", {}) };
 };
 } // namespace
 
