@@ -186,35 +186,3 @@ void KlangmorAudioProcessor::resetDrives() noexcept
     // The next block finds its type newly selected, as in a fresh instance.
     playingDriveType = -1;
 }
-
-//==============================================================================
-// The two chains' five-band EQs.
-
-void KlangmorAudioProcessor::applyEqParameters (bool force)
-{
-    auto apply = [this, force] (FiveBandEQ& eq, int hpFreq) {
-        // The EQ rows of both chains share one layout: five frequencies, five Qs, three gains.
-        auto plain = [this, hpFreq] (int offset) { return (double) floatParam (hpFreq + offset).getPlainValue(); };
-        using namespace ParamLayout;
-        eq.setParameters (plain (eqFrequencies), plain (eqFrequencies + 1), plain (eqFrequencies + 2),
-                          plain (eqFrequencies + 3), plain (eqFrequencies + 4),
-                          plain (eqGains), plain (eqGains + 1), plain (eqGains + 2),
-                          plain (eqQs), plain (eqQs + 1), plain (eqQs + 2), plain (eqQs + 3), plain (eqQs + 4), force);
-    };
-    apply (speakerEQ, ParamIndex::SpeakerEQHighPassFreq);
-    apply (micEQ, ParamIndex::MicEQHighPassFreq);
-}
-
-void KlangmorAudioProcessor::prepareEqs()
-{
-    speakerEQ.prepare (sampleRate);
-    micEQ.prepare (sampleRate);
-}
-
-void KlangmorAudioProcessor::equalise (bool speaker, float* left, float* right, int n)
-{
-    if (speaker)
-        speakerEQ.processBlock (left, right, n, &boolParam (ParamIndex::SpeakerEQEnable));
-    else
-        micEQ.processBlock (left, right, n, &boolParam (ParamIndex::MicEQEnable));
-}

@@ -42,6 +42,12 @@
 // Threads: construction, destruction, preparation and reset on the host's thread with processing
 // stopped; processBlock on the audio thread; the timer, the editor's calls, presets, snapshots and
 // the clipboard on the message thread; state save and restore on whichever thread the host uses.
+// The class is one object over several files, each holding one concern: ProcessorLifecycle.cpp
+// (construction, preparation, reset, timer), ProcessorChain.cpp (the per-block chain),
+// ParameterApplication.cpp (parameter changes to DSP targets), one file per module
+// (ConvolutionModules, DriveModule, CompressorModule, FilterModule, NoiseModule), ModelChange.cpp
+// (loading a chain's model), ProcessorState.cpp (state block, snapshots, clipboard),
+// PresetFiles.cpp and ProcessorSettings.cpp.
 class KlangmorAudioProcessor;
 
 // Loader of a chain's impulse response: one thread for the processor's life, created by the first
@@ -210,56 +216,68 @@ public:
     uint32_t getEngineChangeCount() const noexcept { return speakerEngine.getChangeCount() + micEngine.getChangeCount(); }
 
 private:
+    // One chain's members as one view, for the code both chains share (processor/ChainRefs.h).
+    struct ChainRefs;
+    ChainRefs chainRefs (bool speaker);
+
+    // Construction and preparation.
     void createParameters();
+    void fillCatalogues();
+    void resetParameterSmoothers() noexcept;
+
+    // The per-block chain.
     void processChain (juce::AudioBuffer<float>& buffer, int numSamples);
-    void processBlockInPieces (juce::AudioBuffer<float>& buffer);
     int computeLatency();
     bool driveReceivesInput() const noexcept;
-    int driveLatencyFor (int driveType);
     void reportLatency();
     void runModule (int moduleId, int numSamples);
-    void runConvolutionModule (bool speaker, int numSamples);
-    void runDrive (int numSamples);
-    void runCompressor (int numSamples);
-    void runFilter (int numSamples);
-    void runNoise (int numSamples);
-    void convolve (bool speaker, juce::AudioBuffer<float>& buffer, int numSamples);
-    void equalise (bool speaker, float* left, float* right, int numSamples);
+    void applyOutputMix (juce::AudioBuffer<float>& buffer, int numSamples);
+    void applyBypassCrossfade (juce::AudioBuffer<float>& buffer, int numSamples);
 
-    // Parameter application, one module at a time, in the order updateDspParameters runs them.
+    // Each module's block, parameter application, preparation and reset. The parameter update
+    // runs the applications in the order they are listed here.
+    void runConvolutionModule (ChainRefs& chain, int numSamples);
     void applyEngineParameters();
+    void updateIRPitch (ChainRefs& chain);
     void applyEqParameters (bool force);
     void applyEchoParameters();
+    void prepareConvolutionModules();
+    void resetConvolutionModules() noexcept;
+
+    void runDrive (int numSamples);
+    int driveLatencyFor (int driveType);
     void applyDriveParameters();
-    void applyCompressorParameters();
-    void applyNoiseParameters();
-    void applyFilterParameters();
     void prepareDrives();
     void resetDrives() noexcept;
     std::array<torvo::EffectProcessor*, 11> perSampleDrives() noexcept;
-    void resetParameterSmoothers() noexcept;
-    void prepareEqs();
+
+    void runCompressor (int numSamples);
+    void applyCompressorParameters();
     void prepareCompressor();
+
+    void runNoise (int numSamples);
+    void applyNoiseParameters();
+    void applyNoiseSetup();
     void prepareNoise();
-    void reloadModelsForNewRate();
-    void resetConvolution();
-    // The catalogue gain of a chain's model, 1.0 for no model.
-    float modelGain (bool speaker, int modelIndex) const;
+    void resetNoise() noexcept;
 
-    // One step of a chain's impulse-response change machine; returns the state the fades follow.
-    int stepSpeakerIR();
-    int stepMicIR();
+    void runFilter (int numSamples);
+    void applyFilterParameters();
+    void prepareFilter();
+    void resetFilter() noexcept;
 
-    struct ChainRefs;
-    ChainRefs chainRefs (bool speaker);
+    // A chain's impulse-response change machine: one step (the model's level handed over first,
+    // then the machine moved), and the loads it and the restores make.
+    int updateIR (ChainRefs& chain);
     int stepMachine (ChainRefs& chain);
     bool loadModel (ChainRefs& chain, int index);
     void loadDirectly (ChainRefs& chain, int index);
     int requestedModel (const ChainRefs& chain) const;
-    void fillCatalogues();
-    void applyOutputMix (juce::AudioBuffer<float>& buffer, int numSamples);
-    void applyBypassCrossfade (juce::AudioBuffer<float>& buffer, int numSamples);
-    void delayForLatency (float* left, float* right, int numSamples);
+    void reloadModelsForNewRate();
+    // Loads the models the restored state names, through the model-change machinery.
+    void restoreModelsFromParameters();
+    int updateSpeakerIR();
+    int updateMicIR();
 
     //==============================================================================
     static constexpr int maxDelaySamples = 96010;
@@ -334,12 +352,9 @@ private:
 
     // A snapshot recall asked for off the message thread waits here for the timer; -1 when none.
     std::atomic<int> pendingSnapshot { -1 };
-    // Loads the models the restored state names, through the model-change machinery.
-    void restoreModelsFromParameters();
     // The noise player's part of a restore.
     void forgetNoiseSample();
     void restoreNoisePlayerRamps();
-    void applyNoiseSetup();
     // A restore on the host's thread leaves these for the next parameter update, which runs where
     // the audio runs (or on the timer while none does).
     std::atomic<bool> noiseRestartDue { false }, noiseRampsSnapDue { false };

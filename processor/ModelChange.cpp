@@ -1,4 +1,4 @@
-#include "processor/KlangmorAudioProcessor.h"
+#include "processor/ChainRefs.h"
 #include "processor/ModelChangeState.h"
 
 // Changing a chain's model without a click: fade the chain out, clear the engine, load the new
@@ -10,42 +10,11 @@ using namespace ModelChange;
 
 namespace
 {
-constexpr int fallbackTicks = 10;
-constexpr int fallbackRestTicks = -30;
-constexpr int silentAfterTicks = 2;
-
-
 // The engine settings every load and pitch change uses; only the pitch follows a parameter.
 constexpr float irGain = 0.5f, trimStart = 0.0f, trimEnd = 1.0f, fadeInLength = 0.0f, fadeInShape = 0.5f,
                 fadeOutStart = 1.0f, fadeOutShape = 0.5f;
 constexpr float energyNormalisation = -1.0f;
 } // namespace
-
-struct KlangmorAudioProcessor::ChainRefs
-{
-    torvo::ConvolverEngine& engine;
-    std::atomic<int>& index;
-    std::atomic<int>& state;
-    std::atomic<bool>& stepping;
-    std::atomic<float>& levelTarget;
-    FadeRamp& fadeOut;
-    FadeRamp& fadeIn;
-    ModelLoaderThread& loader;
-    const juce::Array<IREntry>& models;
-    int modelCount;
-    int typeParameter;
-    int pitchParameter;
-};
-
-KlangmorAudioProcessor::ChainRefs KlangmorAudioProcessor::chainRefs (bool speaker)
-{
-    if (speaker)
-        return { speakerEngine, speakerIndex, speakerIRState, speakerStepping, speakerLevelTarget,
-                 speakerIRFadeOut, speakerIRFadeIn, speakerThread, speakerModels, speakerModelCount,
-                 ParamIndex::SpeakerType, ParamIndex::SpeakerIRPitch };
-    return { micEngine, micIndex, micIRState, micStepping, micLevelTarget, micIRFadeOut, micIRFadeIn, micThread,
-             micModels, micModelCount, ParamIndex::MicType, ParamIndex::MicIRPitch };
-}
 
 //==============================================================================
 ModelLoaderThread::ModelLoaderThread (const juce::String& name, KlangmorAudioProcessor& owner, bool speakerChain)
@@ -95,25 +64,9 @@ void ModelLoaderThread::run()
 }
 
 //==============================================================================
-void KlangmorAudioProcessor::fillCatalogues()
-{
-    IRCatalogue::fillSpeakerCatalogue (speakerModels, speakerCategories, *modelPictures);
-    IRCatalogue::fillMicCatalogue (micModels, micCategories, *modelPictures);
-    speakerModelCount = speakerModels.size();
-    micModelCount = micModels.size();
-    speakerTypeChoices = IRCatalogue::speakerTypeChoices();
-    micTypeChoices = IRCatalogue::micTypeChoices();
-}
-
-float KlangmorAudioProcessor::modelGain (bool speaker, int modelIndex) const
-{
-    const auto& models = speaker ? speakerModels : micModels;
-    return juce::isPositiveAndBelow (modelIndex, models.size()) ? models.getReference (modelIndex).gain : 1.0f;
-}
-
 int KlangmorAudioProcessor::requestedModel (const ChainRefs& chain) const
 {
-    return juce::jlimit (0, chain.modelCount, choiceParam (chain.typeParameter).getIndex());
+    return juce::jlimit (0, chain.modelCount, choiceParam (chain.row (ParamIndex::SpeakerType)).getIndex());
 }
 
 //==============================================================================
@@ -139,9 +92,9 @@ bool KlangmorAudioProcessor::loadModel (ChainRefs& chain, int index)
     }
 
     const auto& model = chain.models.getReference (index);
+    const float pitch = floatParam (chain.row (ParamIndex::SpeakerIRPitch)).getValue();
     const bool ok = chain.engine.loadImpulseResponse (model.irData, (size_t) model.irSize, sampleRate, blockSize,
-                                                      energyNormalisation, irGain,
-                                                      floatParam (chain.pitchParameter).getValue(), trimStart, trimEnd,
+                                                      energyNormalisation, irGain, pitch, trimStart, trimEnd,
                                                       fadeInLength, fadeInShape, fadeOutStart, fadeOutShape);
     if (ok)
     {
@@ -155,17 +108,21 @@ bool KlangmorAudioProcessor::loadModel (ChainRefs& chain, int index)
     return ok;
 }
 
-int KlangmorAudioProcessor::stepSpeakerIR()
+int KlangmorAudioProcessor::updateSpeakerIR()
 {
     auto chain = chainRefs (true);
-    speakerIRLevel.setTargetValue (speakerLevelTarget.load (std::memory_order_relaxed));
-    return stepMachine (chain);
+    return updateIR (chain);
 }
 
-int KlangmorAudioProcessor::stepMicIR()
+int KlangmorAudioProcessor::updateMicIR()
 {
     auto chain = chainRefs (false);
-    micIRLevel.setTargetValue (micLevelTarget.load (std::memory_order_relaxed));
+    return updateIR (chain);
+}
+
+int KlangmorAudioProcessor::updateIR (ChainRefs& chain)
+{
+    chain.level.setTargetValue (chain.levelTarget.load (std::memory_order_relaxed));
     return stepMachine (chain);
 }
 
@@ -245,11 +202,6 @@ int KlangmorAudioProcessor::stepMachine (ChainRefs& chain)
     return state;
 }
 
-void KlangmorAudioProcessor::convolve (bool speaker, juce::AudioBuffer<float>& buffer, int n)
-{
-    (speaker ? speakerEngine : micEngine).processBlock (buffer, n);
-}
-
 //==============================================================================
 // Loads a model at once on the calling thread, outside the machine: preparation and restores.
 // The loader is finished first and the machine held still meanwhile, so no two loads ever meet in
@@ -280,10 +232,12 @@ void KlangmorAudioProcessor::reloadModelsForNewRate()
         auto chain = chainRefs (speaker);
         loadDirectly (chain, requestedModel (chain));
     }
-    speakerIRLevel.setTargetValue (speakerLevelTarget.load());
-    speakerIRLevel.snapToTarget();
-    micIRLevel.setTargetValue (micLevelTarget.load());
-    micIRLevel.snapToTarget();
+    for (bool speaker : { true, false })
+    {
+        auto chain = chainRefs (speaker);
+        chain.level.setTargetValue (chain.levelTarget.load());
+        chain.level.snapToTarget();
+    }
 }
 
 void KlangmorAudioProcessor::restoreModelsFromParameters()
@@ -306,11 +260,9 @@ void KlangmorAudioProcessor::restoreModelsFromParameters()
     }
 }
 
-void KlangmorAudioProcessor::resetConvolution()
-{
-    for (auto* engine : { &speakerEngine, &micEngine })
-        engine->clearConvolvers();
-}
+//==============================================================================
+// The chain's engine settings: every load and every pitch change hands the engine the same fixed
+// values, and only the pitch follows a parameter.
 
 void KlangmorAudioProcessor::applyEngineParameters()
 {
@@ -320,31 +272,18 @@ void KlangmorAudioProcessor::applyEngineParameters()
 
 void KlangmorAudioProcessor::updateSpeakerIRPitch()
 {
-    speakerEngine.setParameters (irGain, floatParam (ParamIndex::SpeakerIRPitch).getValue(), trimStart, trimEnd,
-                                 fadeInLength, fadeInShape, fadeOutStart, fadeOutShape);
+    auto chain = chainRefs (true);
+    updateIRPitch (chain);
 }
 
 void KlangmorAudioProcessor::updateMicIRPitch()
 {
-    micEngine.setParameters (irGain, floatParam (ParamIndex::MicIRPitch).getValue(), trimStart, trimEnd,
-                             fadeInLength, fadeInShape, fadeOutStart, fadeOutShape);
+    auto chain = chainRefs (false);
+    updateIRPitch (chain);
 }
 
-//==============================================================================
-void KlangmorAudioProcessor::timerCallback (int)
+void KlangmorAudioProcessor::updateIRPitch (ChainRefs& chain)
 {
-    const int slot = pendingSnapshot.exchange (-1);
-    if (slot >= 0)
-        recallSnapshot (slot);
-
-    // The host has stopped sending audio: apply parameters and move the change machines here.
-    if (silentTicks.load() > fallbackTicks)
-    {
-        parametersChanged.store (false);
-        updateDspParameters();
-        stepSpeakerIR();
-        stepMicIR();
-        silentTicks.store (fallbackRestTicks);
-    }
-    silentTicks.fetch_add (1);
+    const float pitch = floatParam (chain.row (ParamIndex::SpeakerIRPitch)).getValue();
+    chain.engine.setParameters (irGain, pitch, trimStart, trimEnd, fadeInLength, fadeInShape, fadeOutStart, fadeOutShape);
 }

@@ -15,6 +15,13 @@ enum State : int
     fadingIn = 4
 };
 
+// The processor's 130 ms timer counts its ticks since the last audio block. Past fallbackTicks the
+// host is taken to have stopped sending audio: the timer steps the machines itself, then rests
+// for the ticks below zero. Past silentAfterTicks a machine skips its fades, as nobody hears them.
+constexpr int fallbackTicks = 10;
+constexpr int fallbackRestTicks = -30;
+constexpr int silentAfterTicks = 2;
+
 // Whether the chain's output fades out in this state.
 constexpr bool leavesOldModel (int state) noexcept { return state >= fadingOut && state <= waitingForLoad; }
 } // namespace ModelChange

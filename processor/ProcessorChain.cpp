@@ -1,28 +1,21 @@
-#include "processor/KlangmorAudioProcessor.h"
-#include "processor/ModelChangeState.h"
+#include "processor/ChainRefs.h"
+#include "processor/StereoBlocks.h"
 
 #include <cmath>
 
-// The per-block chain. Audio thread only: nothing here allocates, locks or waits, except inside
-// the convolution engines' tail steps and an inline impulse-response load when the user asked for
-// one.
+// The per-block chain: latency, the host's channel layouts, the six modules in the user's order
+// with the input entering before one of them, the output mix, clamp, soft clip and bypass. Each
+// module's own block is in its module's file. Audio thread only: nothing here allocates, locks or
+// waits, except inside the convolution engines' tail steps and an inline impulse-response load
+// when the user asked for one.
 
 namespace
 {
+using StereoBlocks::addInto;
+using StereoBlocks::copyInto;
+
 // +15 dB full scale: the loudest sample the chain hands to the host.
 constexpr float outputLimit = 5.6234131f;
-
-void addInto (juce::AudioBuffer<float>& destination, const juce::AudioBuffer<float>& source, int numSamples)
-{
-    for (int c = 0; c < 2; ++c)
-        juce::FloatVectorOperations::add (destination.getWritePointer (c), source.getReadPointer (c), numSamples);
-}
-
-void copyInto (juce::AudioBuffer<float>& destination, const juce::AudioBuffer<float>& source, int numSamples)
-{
-    for (int c = 0; c < 2; ++c)
-        juce::FloatVectorOperations::copy (destination.getWritePointer (c), source.getReadPointer (c), numSamples);
-}
 
 void clearBuffer (juce::AudioBuffer<float>& buffer, int numSamples)
 {
@@ -295,71 +288,17 @@ void KlangmorAudioProcessor::runModule (int moduleId, int n)
 {
     switch (moduleId)
     {
-        case ModuleId::speaker:    runConvolutionModule (true, n); break;
-        case ModuleId::microphone: runConvolutionModule (false, n); break;
+        case ModuleId::speaker:
+        case ModuleId::microphone:
+        {
+            auto chain = chainRefs (moduleId == ModuleId::speaker);
+            runConvolutionModule (chain, n);
+            break;
+        }
         case ModuleId::drive:      runDrive (n); break;
         case ModuleId::compressor: runCompressor (n); break;
         case ModuleId::filter:     runFilter (n); break;
         case ModuleId::noise:      runNoise (n); break;
         default: break;
     }
-}
-
-void KlangmorAudioProcessor::runConvolutionModule (bool speaker, int n)
-{
-    auto& work = speaker ? speakerBuffer : micBuffer;
-    auto& fadeOut = speaker ? speakerIRFadeOut : micIRFadeOut;
-    auto& fadeIn = speaker ? speakerIRFadeIn : micIRFadeIn;
-    auto& level = speaker ? speakerIRLevel : micIRLevel;
-    auto& echo = speaker ? speakerEcho : micEcho;
-    // The microphone rows repeat the speaker rows at a fixed distance.
-    const int distance = speaker ? 0 : ParamLayout::micFromSpeaker;
-    auto index = [distance] (int speakerRow) { return speakerRow + distance; };
-
-    copyInto (work, chainBuffer, n);
-    copyInto (moduleDryBuffer, chainBuffer, n);
-
-    const int state = speaker ? stepSpeakerIR() : stepMicIR();
-    convolve (speaker, work, n);
-
-    if (ModelChange::leavesOldModel (state))
-        fadeOut.process (work, n);
-    else if (state == ModelChange::fadingIn)
-        fadeIn.process (work, n);
-
-    float* l = work.getWritePointer (0);
-    float* r = work.getWritePointer (1);
-    level.applyGain (l, r, n);
-    equalise (speaker, l, r, n);
-    floatParam (index (ParamIndex::SpeakerOutput)).applyGain (l, r, n);
-    floatParam (index (ParamIndex::SpeakerBalance)).applyBalance (l, r, n);
-    echo.processBlock (l, r, n);
-
-    if (boolParam (index (ParamIndex::SpeakerPhaseInvert)).isOn())
-    {
-        juce::FloatVectorOperations::negate (l, l, n);
-        juce::FloatVectorOperations::negate (r, r, n);
-    }
-
-    const float* dl = moduleDryBuffer.getReadPointer (0);
-    const float* dr = moduleDryBuffer.getReadPointer (1);
-    floatParam (index (ParamIndex::SpeakerMix)).mixDryWet (dl, dr, l, r, n);
-    boolParam (index (ParamIndex::SpeakerEnable)).crossfadeEnable (dl, dr, l, r, n);
-
-    // The feed ignores the block unless its EQ window is showing.
-    if (boolParam (index (ParamIndex::SpeakerEnable)).isOn())
-        (speaker ? speakerSpectrum : micSpectrum).pushBuffer (work, n);
-
-    copyInto (chainBuffer, work, n);
-}
-
-void KlangmorAudioProcessor::runFilter (int n)
-{
-    float* l = chainBuffer.getWritePointer (0);
-    float* r = chainBuffer.getWritePointer (1);
-    auto* enable = &boolParam (ParamIndex::FilterEnable);
-    if (fourPole)
-        processSeriesWithEnable (filterStages[0], filterStages[1], l, r, n, enable);
-    else
-        filterStages[0].processBlockWithEnable (l, r, n, enable);
 }

@@ -1,23 +1,14 @@
 #include "processor/KlangmorAudioProcessor.h"
+#include "processor/StateElement.h"
 
-#include "processor/GlobalSettings.h"
-
-// The state element and the four ways it travels: the host's state block, snapshots, the
-// clipboard and preset files. Everything read here is outside input: it is parsed without
-// following any declaration, every number is checked, and the routing is only taken when it is a
-// real ordering of the six modules.
+// The state element and three of the ways it travels: the host's state block, snapshots and the
+// clipboard (preset files are in PresetFiles.cpp). Everything read here is outside input: every
+// number is checked, and the routing is only taken when it is a real ordering of the six modules.
 
 namespace
 {
-const juce::String stateTag = juce::String (TorvoProcessor::productName) + "_SETTINGS";
 // The project version, written once in the build files.
 constexpr const char* versionText = JucePlugin_VersionString;
-constexpr int presetMarkerWindowBytes = 4096;
-
-std::unique_ptr<juce::XmlElement> parseUntrusted (const juce::String& text)
-{
-    return torvo::parseSettingsText (text);
-}
 
 juce::String joinSlots (const juce::StringArray& list) { return list.joinIntoString ("|"); }
 
@@ -38,7 +29,7 @@ juce::String elementToText (const juce::XmlElement& element)
 
 std::unique_ptr<juce::XmlElement> KlangmorAudioProcessor::createStateXml()
 {
-    auto xml = std::make_unique<juce::XmlElement> (stateTag);
+    auto xml = std::make_unique<juce::XmlElement> (StateElement::tag());
     for (int i = 0; i < ParamIndex::count; ++i)
     {
         if (i == ParamIndex::Snapshot)
@@ -84,8 +75,8 @@ bool KlangmorAudioProcessor::restoreStateBlock (const void* data, int sizeInByte
     const auto text = juce::String::fromUTF8 (static_cast<const char*> (data) + 8, juce::jmin (sizeInBytes - 8, length));
     // Another document in place of ours is as unreadable as garbage: it must not wipe the lock
     // list, the snapshots or the preset path the user has.
-    auto xml = parseUntrusted (text);
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateTag))
+    auto xml = StateElement::parse (text);
+    if (! StateElement::isStateElement (xml.get()))
         return false;
 
     lockedParametersText = xml->getStringAttribute ("ParameterLock");
@@ -105,7 +96,7 @@ bool KlangmorAudioProcessor::restoreStateBlock (const void* data, int sizeInByte
 
 void KlangmorAudioProcessor::applyStateXml (const juce::XmlElement* element, bool fromPresetFile)
 {
-    if (element != nullptr && element->getTagName().equalsIgnoreCase (stateTag))
+    if (StateElement::isStateElement (element))
     {
         forgetNoiseSample();
 
@@ -193,7 +184,7 @@ juce::String KlangmorAudioProcessor::getStateText()
 
 void KlangmorAudioProcessor::applyStateText (const juce::String& text)
 {
-    auto xml = parseUntrusted (text);
+    auto xml = StateElement::parse (text);
     applyStateXml (xml.get(), false);
 }
 
@@ -257,68 +248,4 @@ void KlangmorAudioProcessor::updateMixFromWetDry()
     p->beginChangeGesture();
     p->setValueNotifyingHost (mix);
     p->endChangeGesture();
-}
-
-//==============================================================================
-void KlangmorAudioProcessor::loadPresetFile (const juce::String& path)
-{
-    // The header shows presetName as the current preset, so it only changes when the file really
-    // was a preset; a failed load leaves the previous name in place.
-    const juce::File file (path);
-    if (! file.existsAsFile() || file.getSize() <= 0)
-        return;
-
-    juce::FileInputStream in (file);
-    if (! in.openedOk())
-        return;
-    juce::HeapBlock<char> head ((size_t) presetMarkerWindowBytes + 1, true);
-    const auto got = in.read (head.get(), presetMarkerWindowBytes);
-    if (got <= 0 || ! juce::String::fromUTF8 (head.get(), (int) std::strlen (head.get())).contains (presetMarker))
-        return;
-
-    auto xml = parseUntrusted (file.loadFileAsString());
-    if (xml != nullptr && xml->getTagName().equalsIgnoreCase (stateTag))
-        presetName = path;
-    applyStateXml (xml.get(), true);
-}
-
-juce::Result KlangmorAudioProcessor::savePresetFile (const juce::String& path)
-{
-    auto xml = createStateXml();
-    // The marker rides in a comment right after the declaration, inside the first 4096 bytes.
-    const auto text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!-- " + juce::String (presetMarker) + " -->\r\n"
-                      + xml->toString (juce::XmlElement::TextFormat().withoutHeader());
-
-    const juce::File file (path);
-    if (! file.getParentDirectory().createDirectory())
-        return juce::Result::fail ("The folder for " + file.getFullPathName() + " could not be created.");
-    juce::TemporaryFile temp (file);
-    if (! temp.getFile().replaceWithText (text, false, false, "\r\n") || ! temp.overwriteTargetFileWithTemporary())
-        return juce::Result::fail ("The preset could not be written to " + file.getFullPathName() + ".");
-    return juce::Result::ok();
-}
-
-void KlangmorAudioProcessor::loadInitPreset()
-{
-    const auto file = globalSettings.getPresetsFolder().getChildFile ("Init.hvp");
-    if (! file.existsAsFile())
-    {
-        for (auto* p : parameterList)
-            p->setValueNotifyingHost (p->getDefaultValue());
-        return;
-    }
-
-    loadPresetFile (file.getFullPathName());
-    for (int i = 0; i < ParamIndex::count; ++i)
-    {
-        if (i == ParamIndex::Snapshot)
-            continue;
-        auto* p = parameterList[(size_t) i];
-        if (auto* f = dynamic_cast<torvo::TorvoParameterFloat*> (p))
-            f->setDefaultPlainValue (f->getPlainValue());
-        else if (auto* b = dynamic_cast<torvo::TorvoParameterBool*> (p))
-            b->setDefaultPlainValue (b->getValue());
-        else if (auto* c = dynamic_cast<torvo::TorvoParameterChoice*> (p))
-            c->setDefaultPlainValue (c->getPlainValue());
-    }
 }

@@ -2,8 +2,9 @@
 #include "processor/ParameterMapping.h"
 #include "processor/ParameterTexts.h"
 
-// The Compressor and Noise modules of the chain, with their parameter application and
-// preparation, and the settings files and sample folder behind them.
+// The Noise module: the chosen sample looped by the player, its level, pitch and balance, ducked
+// by or following the chain's signal; the player's part of a restore, and the rescan of the
+// samples folder.
 
 namespace
 {
@@ -12,36 +13,6 @@ constexpr double releaseScaleMs = 10000.0;
 constexpr float duckingScale = 8.0f;
 } // namespace
 
-//==============================================================================
-void KlangmorAudioProcessor::runCompressor (int n)
-{
-    if (compressor == nullptr)
-        return;
-    float* l = chainBuffer.getWritePointer (0);
-    float* r = chainBuffer.getWritePointer (1);
-    compressor->process (l, r, l, r, n);
-}
-
-void KlangmorAudioProcessor::applyCompressorParameters()
-{
-    if (compressor == nullptr)
-        return;
-    compressor->amount.setTargetValue (mapCompressorAmount (floatParam (ParamIndex::CompressorAmount).getValue()));
-    compressor->envelope.setTargetValue (floatParam (ParamIndex::CompressorEnvelope).getValue());
-    const bool on = boolParam (ParamIndex::CompressorEnable).isOn();
-    if (on != compressor->enabled)
-        compressor->setEnabled (on);
-}
-
-void KlangmorAudioProcessor::prepareCompressor()
-{
-    // Sized here for twice the block, so its buffers never grow while playing.
-    compressor = std::make_unique<Compressor> (sampleRate, 2 * blockSize);
-    compressor->setEnabled (boolParam (ParamIndex::CompressorEnable).isOn());
-    compressor->enableRamp.snapToTarget();
-}
-
-//==============================================================================
 void KlangmorAudioProcessor::runNoise (int n)
 {
     const int mode = choiceParam (ParamIndex::NoiseEnvelope).getIndex();
@@ -134,6 +105,13 @@ void KlangmorAudioProcessor::prepareNoise()
     playback.setPitch (ratio);
 }
 
+void KlangmorAudioProcessor::resetNoise() noexcept
+{
+    noiseLevel.snapToTarget();
+    noiseEnvelope.reset();
+    playback.snapRamps();
+}
+
 void KlangmorAudioProcessor::forgetNoiseSample()
 {
     // Any thread: the index itself is the audio thread's, so the restart is handed over.
@@ -159,36 +137,4 @@ void KlangmorAudioProcessor::refreshNoiseSamples (bool updateParameter, bool fix
     if (updateParameter && parameterList[ParamIndex::NoiseType] != nullptr)
         choiceParam (ParamIndex::NoiseType).replaceChoiceTexts (noiseTypeChoices);
     parametersChanged.store (true);
-}
-
-//==============================================================================
-void KlangmorAudioProcessor::loadGlobalSettings()
-{
-    const auto shared = torvo::readSharedSettings (globalSettings);
-    swapMouseButtons = shared.swapMouseButtons;
-    accelerateGUI = shared.accelerateGUI;
-
-    const auto product = torvo::readProductSettings (globalSettings);
-    windowScale = product.windowScale;
-    brightness = product.brightness;
-    contrast = product.contrast;
-    useMixControl.store (product.useMixControl);
-    loadIRInAudioThread.store (product.loadIRInAudioThread);
-    pitchUnit.store (product.pitchUnit);
-
-    // No editor of this instance exists yet, so the stored adjustment is applied before returning.
-    if (brightness != 0.0f || contrast != 0.0f)
-        sharedData->setBrightnessContrast (brightness, contrast, {});
-}
-
-bool KlangmorAudioProcessor::saveGlobalSettings()
-{
-    torvo::ProductSettingsRecord record;
-    record.windowScale = windowScale;
-    record.brightness = brightness;
-    record.contrast = contrast;
-    record.useMixControl = useMixControl.load();
-    record.loadIRInAudioThread = loadIRInAudioThread.load();
-    record.pitchUnit = pitchUnit.load();
-    return torvo::writeProductSettings (globalSettings, record);
 }
