@@ -19,6 +19,17 @@ float holdLengthFor (double sampleRate, double holdRateHz) noexcept
     return (float) std::max (0, (int) (sampleRate / holdRateHz));
 }
 
+// How GSM and Interference both build their repeat line and ramps for a new rate.
+void prepareLineAndRamps (std::unique_ptr<StereoDelayLine>& line, double lengthSamples, float baseDelaySeconds,
+                          double sampleRate, LinearSmoother& wet, LinearSmoother& errors)
+{
+    line = std::make_unique<StereoDelayLine> ((int) lengthSamples);
+    line->prepare (sampleRate);
+    line->setDelaySeconds (baseDelaySeconds);
+    wet.reset (sampleRate);
+    errors.reset (sampleRate);
+}
+
 // How GSM and Interference both start over: the repeat line silent at its base delay, the wet and
 // errors ramps at rest.
 void restartLineAndRamps (StereoDelayLine& line, float baseDelaySeconds, LinearSmoother& wet, LinearSmoother& errors) noexcept
@@ -30,23 +41,8 @@ void restartLineAndRamps (StereoDelayLine& line, float baseDelaySeconds, LinearS
     errors.snapToTarget();
 }
 
-// Holds each sample pair for holdLength + 1 samples, the coarse sample rate of the line.
-inline void sampleHold (float& left, float& right, int32_t& counter, float holdLength,
-                        float& heldLeft, float& heldRight) noexcept
-{
-    if ((float) counter >= holdLength)
-    {
-        heldLeft = left;
-        heldRight = right;
-        counter = 0;
-    }
-    else
-    {
-        ++counter;
-    }
-    left = heldLeft;
-    right = heldRight;
-}
+// The errors control raises the odds of a repeat: above this the repeat modulator triggers one.
+float repeatThresholdFor (float errors) noexcept { return 1.0f - 0.2f * errors; }
 } // namespace
 
 //==============================================================================
@@ -66,23 +62,15 @@ void GSMemulation::prepare (double newSampleRate, double)
     sampleRate = safeRate (newSampleRate);
 
     // The repeats reach back as far as the base delay plus the whole spread.
-    delayLine = std::make_unique<StereoDelayLine> (
-        (int) ((repeatDelaySeconds + repeatSpreadSeconds) * sampleRate + delayHeadroomSamples));
-    delayLine->prepare (sampleRate);
-    delayLine->setDelaySeconds (repeatDelaySeconds);
-
-    wetSmoother.reset (sampleRate);
-    errorsSmoother.reset (sampleRate);
+    prepareLineAndRamps (delayLine, (repeatDelaySeconds + repeatSpreadSeconds) * sampleRate + delayHeadroomSamples,
+                         repeatDelaySeconds, sampleRate, wetSmoother, errorsSmoother);
     repeatLfo.prepare (sampleRate);
     muteLfo.prepare (sampleRate);
     bandFilter.prepare (sampleRate);
     outputFilter.prepare (sampleRate);
 
-    holdLength = holdLengthFor (sampleRate, holdRateHz);
-    repeatThreshold = 1.0f - 0.2f * errorsSmoother.targetValue;
-    heldLeft = heldRight = 0.0f;
-    holdCounter = 0;
-    muteCounter = 0;
+    hold.holdLength = holdLengthFor (sampleRate, holdRateHz);
+    restartState();
 }
 
 void GSMemulation::reset() noexcept
@@ -90,9 +78,13 @@ void GSMemulation::reset() noexcept
     restartLineAndRamps (*delayLine, repeatDelaySeconds, wetSmoother, errorsSmoother);
     bandFilter.reset (true);
     outputFilter.reset (true);
-    repeatThreshold = 1.0f - 0.2f * errorsSmoother.targetValue;
-    heldLeft = heldRight = 0.0f;
-    holdCounter = 0;
+    restartState();
+}
+
+void GSMemulation::restartState() noexcept
+{
+    repeatThreshold = repeatThresholdFor (errorsSmoother.targetValue);
+    hold.restart();
     muteCounter = 0;
 }
 
@@ -119,7 +111,7 @@ void GSMemulation::processSample (float* left, float* right)
     const bool errorsMoving = errorsSmoother.isRamping();
     const float e = errorsSmoother.getNextValue();
     if (errorsMoving)
-        repeatThreshold = 1.0f - 0.2f * e;
+        repeatThreshold = repeatThresholdFor (e);
 
     // Crackle: sparse impulses on top of the signal, never inside digital silence.
     const auto draw = noise.next();
@@ -166,7 +158,7 @@ void GSMemulation::processSample (float* left, float* right)
         }
     }
 
-    sampleHold (l, r, holdCounter, holdLength, heldLeft, heldRight);
+    hold.process (l, r);
 
     l = outputFilter.processSampleSmoothed (quantiseToLevels (l, levels), 0);
     r = outputFilter.processSampleSmoothed (quantiseToLevels (r, levels), 1);
@@ -191,29 +183,27 @@ void InterferenceDrive::prepare (double newSampleRate, double)
     sampleRate = safeRate (newSampleRate);
 
     // Deliberately short: the long repeats read modulo this ring and come back as stutters.
-    delayLine = std::make_unique<StereoDelayLine> ((int) (repeatDelaySeconds * sampleRate + delayHeadroomSamples));
-    delayLine->prepare (sampleRate);
-    delayLine->setDelaySeconds (repeatDelaySeconds);
-
-    wetSmoother.reset (sampleRate);
-    errorsSmoother.reset (sampleRate);
+    prepareLineAndRamps (delayLine, repeatDelaySeconds * sampleRate + delayHeadroomSamples, repeatDelaySeconds,
+                         sampleRate, wetSmoother, errorsSmoother);
     repeatLfo.prepare (sampleRate);
     bitsLfo.prepare (sampleRate);
     bandFilter.prepare (sampleRate);
 
-    holdLength = holdLengthFor (sampleRate, holdRateHz);
-    repeatThreshold = 1.0f - 0.2f * errorsSmoother.targetValue;
-    heldLeft = heldRight = 0.0f;
-    holdCounter = 0;
+    hold.holdLength = holdLengthFor (sampleRate, holdRateHz);
+    restartState();
 }
 
 void InterferenceDrive::reset() noexcept
 {
     restartLineAndRamps (*delayLine, repeatDelaySeconds, wetSmoother, errorsSmoother);
     bandFilter.reset (true);
-    repeatThreshold = 1.0f - 0.2f * errorsSmoother.targetValue;
-    heldLeft = heldRight = 0.0f;
-    holdCounter = 0;
+    restartState();
+}
+
+void InterferenceDrive::restartState() noexcept
+{
+    repeatThreshold = repeatThresholdFor (errorsSmoother.targetValue);
+    hold.restart();
 }
 
 void InterferenceDrive::seedRandom (juce::int64 seed) noexcept
@@ -234,7 +224,7 @@ void InterferenceDrive::processSample (float* left, float* right)
     const bool errorsMoving = errorsSmoother.isRamping();
     const float e = errorsSmoother.getNextValue();
     if (errorsMoving)
-        repeatThreshold = 1.0f - 0.2f * e;
+        repeatThreshold = repeatThresholdFor (e);
 
     if (e > 0.0f && (repeatControl > repeatThreshold || std::abs (dryLeft) + std::abs (dryRight) < pauseLevel))
     {
@@ -247,7 +237,7 @@ void InterferenceDrive::processSample (float* left, float* right)
         repeatLfo.setRateDirect (restRepeatRateHz);
     }
 
-    sampleHold (l, r, holdCounter, holdLength, heldLeft, heldRight);
+    hold.process (l, r);
 
     const int32_t wanderedBits = (int32_t) (10.0f - 8.0f * bitsControl * e);
     if (wanderedBits != bits)

@@ -22,6 +22,37 @@ inline float quantiseToLevels (float x, int32_t levels) noexcept
     return rounded / (float) levels - 1.0f;
 }
 
+// The coarse sample rate of the GSM and Interference lines: each sample pair is held for
+// holdLength + 1 samples.
+struct SampleHold
+{
+    float holdLength;
+    int32_t counter = 0;
+    float heldLeft = 0.0f, heldRight = 0.0f;
+
+    void restart() noexcept
+    {
+        counter = 0;
+        heldLeft = heldRight = 0.0f;
+    }
+
+    void process (float& left, float& right) noexcept
+    {
+        if ((float) counter >= holdLength)
+        {
+            heldLeft = left;
+            heldRight = right;
+            counter = 0;
+        }
+        else
+        {
+            ++counter;
+        }
+        left = heldLeft;
+        right = heldRight;
+    }
+};
+
 // Drive type "GSM": a mobile call on a bad line. Band limiting, crackle, short repeats of earlier
 // audio, dropouts of at least 50 ms, a sample hold at about 11 kHz and 10-bit steps, mixed with the
 // input by `wet`. The errors control scales the crackle and sets the odds of repeats and dropouts;
@@ -62,12 +93,16 @@ public:
     // from the clock.
     void seedRandom (juce::int64 seed) noexcept;
 
-    float getHoldLength() const noexcept { return holdLength; }
+    float getHoldLength() const noexcept { return hold.holdLength; }
     int getRepeatLineLength() const noexcept { return delayLine->getBufferLength(); }
     // Samples of dropout still to play; 0 or below between dropouts.
     int32_t getMuteCounter() const noexcept { return muteCounter; }
 
 private:
+    // What preparation and reset both start from: nothing held, no dropout, the repeat odds the
+    // errors control gives.
+    void restartState() noexcept;
+
     std::unique_ptr<StereoDelayLine> delayLine;
     StateVariableFilter bandFilter;
     StateVariableFilter outputFilter;
@@ -81,9 +116,7 @@ private:
     int32_t gapThreshold = -44100;
     float repeatThreshold = 0.5f;
     double sampleRate = 44100.0;
-    float holdLength = 4.0f;
-    int32_t holdCounter = 0;
-    float heldLeft = 0.0f, heldRight = 0.0f;
+    SampleHold hold { 4.0f };
     int32_t levels = quantiseLevels;
 };
 
@@ -114,10 +147,12 @@ public:
 
     void seedRandom (juce::int64 seed) noexcept;
 
-    float getHoldLength() const noexcept { return holdLength; }
+    float getHoldLength() const noexcept { return hold.holdLength; }
     int32_t getBits() const noexcept { return bits; }
 
 private:
+    void restartState() noexcept; // as for GSMemulation
+
     std::unique_ptr<StereoDelayLine> delayLine;
     StateVariableFilter bandFilter;
     LinearSmoother wetSmoother;
@@ -126,9 +161,7 @@ private:
     WavetableLfo bitsLfo;
     float repeatThreshold = 0.5f;
     double sampleRate = 44100.0;
-    float holdLength = 6.0f;
-    int32_t holdCounter = 0;
-    float heldLeft = 0.0f, heldRight = 0.0f;
+    SampleHold hold { 6.0f };
     int32_t bits = 7;
     int32_t levels = 127;
 };
