@@ -8,6 +8,7 @@
 #include "BenchSupport.h"
 
 #include "processor/KlangmorAudioProcessor.h"
+#include "tests/EmptyProcessor.h"
 
 #include <cstdlib>
 
@@ -26,31 +27,15 @@ struct JuceRuntime
     std::unique_ptr<KlangmorAudioProcessor> resident = std::make_unique<KlangmorAudioProcessor>();
 };
 
-class EmptyProcessor : public juce::AudioProcessor
+// The reference: an empty processor with the plug-in's buses.
+struct StereoEmptyProcessor : EmptyProcessor
 {
-public:
-    EmptyProcessor()
-        : juce::AudioProcessor (BusesProperties()
-                                    .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                    .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    StereoEmptyProcessor()
+        : EmptyProcessor (BusesProperties()
+                              .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                              .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     {
     }
-    const juce::String getName() const override { return "Empty"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 };
 
 void BM_EmptyProcessor (benchmark::State& state)
@@ -58,7 +43,7 @@ void BM_EmptyProcessor (benchmark::State& state)
     static JuceRuntime runtime;
     for (auto _ : state)
     {
-        auto p = std::make_unique<EmptyProcessor>();
+        auto p = std::make_unique<StereoEmptyProcessor>();
         benchmark::DoNotOptimize (p.get());
         p.reset();
     }

@@ -3,6 +3,7 @@
 #include "toolkit/WidgetEvents.h"
 #include "processor/KlangmorAudioProcessor.h"
 #include "processor/ParameterTable.h"
+#include "tests/EmptyProcessor.h"
 #include "toolkit/TorvoLookAndFeel.h"
 #include "toolkit/skin/SharedData.h"
 #include "toolkit/widgets/TorvoKnob.h"
@@ -17,7 +18,7 @@ namespace
 {
 // A processor that only holds the parameters a knob is bound to, so their listeners and
 // gestures behave as in a host.
-struct StubProcessor : juce::AudioProcessor
+struct StubProcessor : EmptyProcessor
 {
     StubProcessor()
     {
@@ -29,21 +30,6 @@ struct StubProcessor : juce::AudioProcessor
     }
 
     const juce::String getName() const override { return "Stub"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     juce::AudioParameterFloat* gain = nullptr;
     juce::AudioParameterChoice* mode = nullptr;
