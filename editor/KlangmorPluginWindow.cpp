@@ -56,6 +56,8 @@ KlangmorPluginWindow::KlangmorPluginWindow (KlangmorAudioProcessor& p, KlangmorP
         speakerEQ.showAnimated();
     if (processor.micEQShown)
         micEQ.showAnimated();
+    body.showEQWindowState (true, processor.speakerEQShown, *processor.sharedData);
+    body.showEQWindowState (false, processor.micEQShown, *processor.sharedData);
 
     addChildComponent (aboutWindow);
     aboutWindow.setBounds (getLocalBounds());
@@ -175,6 +177,8 @@ void KlangmorPluginWindow::placeEQWindows()
         addChildComponent (eq);
         eq.setBounds (toJuce (layout::eqWindowOver (picture)));
         eq.toFront (false);
+        // A rebuild gives the body its usual pictures back; an open EQ window keeps its own.
+        body.showEQWindowState (speaker, eq.isVisible(), *processor.sharedData);
     }
 }
 
@@ -362,14 +366,18 @@ void KlangmorPluginWindow::comboBoxChanged (juce::ComboBox* box)
 void KlangmorPluginWindow::toggleEQWindow (bool speaker)
 {
     auto& eq = getEQWindow (speaker);
-    if (eq.isVisible())
-        eq.hideAnimated();
-    else
+    const bool opening = ! eq.isVisible();
+    if (opening)
     {
         eq.syncFromParameters();
         eq.toFront (false);
         eq.showAnimated();
     }
+    else
+    {
+        eq.hideAnimated();
+    }
+    body.showEQWindowState (speaker, opening, *processor.sharedData);
 }
 
 void KlangmorPluginWindow::toggleRoutingWindow()

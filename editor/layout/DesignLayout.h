@@ -123,7 +123,8 @@ enum class ButtonPictures
     power,        // powerDark / powerLit, 46 x 46
     powerSmall,   // powerSmallDark / powerSmallLit, 42 x 42
     phase,        // phaseDark / phaseLit, 40 x 40
-    settings,     // settingsDark / settingsLit (closeDark / closeLit while the EQ window shows)
+    settings,     // settingsDark / settingsLit
+    close,        // closeDark / closeLit: an EQ button while its EQ window shows
     back,         // backDark / backLit
     forward,      // forwardDark / forwardLit
     toggleSwitch, // switchOff / switchOn, 90 x 46

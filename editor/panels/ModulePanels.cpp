@@ -24,6 +24,7 @@ PicturePair picturesFor (layout::ButtonPictures kind, SharedData& skin)
         case P::powerSmall:   return { skin.copyOf (skin.powerSmallDark), skin.copyOf (skin.powerSmallLit) };
         case P::phase:        return { skin.copyOf (skin.phaseDark), skin.copyOf (skin.phaseLit) };
         case P::settings:     return { skin.copyOf (skin.settingsDark), skin.copyOf (skin.settingsLit) };
+        case P::close:        return { skin.copyOf (skin.closeDark), skin.copyOf (skin.closeLit) };
         case P::back:         return { skin.copyOf (skin.backDark), skin.copyOf (skin.backLit) };
         case P::forward:      return { skin.copyOf (skin.forwardDark), skin.copyOf (skin.forwardLit) };
         case P::toggleSwitch: return { skin.copyOf (skin.switchOff), skin.copyOf (skin.switchOn) };
@@ -411,6 +412,20 @@ void ModulePanels::rebuildNoiseTypeMenu()
     auto& b = box (layout::Box::noiseType);
     fillNoiseTypes();
     b.syncFromParameter();
+}
+
+void ModulePanels::showEQWindowState (bool speaker, bool eqWindowShown, SharedData& skin)
+{
+    using layout::Button;
+    // While its EQ window covers the model picture, the EQ button closes it and the arrows step
+    // through the models the picture box no longer shows.
+    auto& eq = button (speaker ? Button::speakerEq : Button::micEq);
+    const auto pictures = picturesFor (eqWindowShown ? layout::ButtonPictures::close : layout::ButtonPictures::settings, skin);
+    eq.setButtonImages (pictures.off, pictures.on, 1.0f, true);
+    eq.setBounds (toJuce (layout::eqButtonAt (layout::box (speaker ? layout::Box::speakerPicture : layout::Box::micPicture).bounds)));
+    eq.repaint();
+    button (speaker ? Button::speakerPrev : Button::micPrev).setVisible (eqWindowShown);
+    button (speaker ? Button::speakerNext : Button::micNext).setVisible (eqWindowShown);
 }
 
 void ModulePanels::setRoutingStrip (const juce::Image& strip)

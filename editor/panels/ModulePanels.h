@@ -44,6 +44,9 @@ public:
     // forgets what it showed, so the next update applies every value afresh.
     void build (juce::Component& parent, SharedData& skin, const juce::Image& routingStrip, const Listeners& listeners);
 
+    // An EQ button's pictures and its chain's model arrows follow whether its EQ window shows.
+    void showEQWindowState (bool speaker, bool eqWindowShown, SharedData& skin);
+
     // The routing button shows the routing window's strip of module tiles.
     void setRoutingStrip (const juce::Image& strip);
 

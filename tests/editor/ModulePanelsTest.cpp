@@ -350,3 +350,66 @@ TEST_F (PanelsFixture, RoutingButtonTogglesTheRoutingWindow)
     guitest::pumpMessages (300);
     EXPECT_FALSE (window->getRoutingWindow().isVisible());
 }
+
+namespace
+{
+bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (! a.isValid() || ! b.isValid() || a.getBounds() != b.getBounds())
+        return false;
+    return guitest::countDifferences (a, b, a.getBounds(), 0) == 0;
+}
+} // namespace
+
+// An EQ button shows the close picture while its EQ window shows, and the model arrows beside the
+// name box come with it; an EQ window left open shows both again in the next editor.
+TEST_F (PanelsFixture, EQButtonsShowTheClosePictureAndTheArrowsWhileTheirWindowShows)
+{
+    auto& skin = *processor->sharedData;
+    struct Chain
+    {
+        bool speaker;
+        layout::Button eq, prev, next;
+        layout::Box picture;
+    };
+    const Chain chains[] = {
+        { true, layout::Button::speakerEq, layout::Button::speakerPrev, layout::Button::speakerNext, layout::Box::speakerPicture },
+        { false, layout::Button::micEq, layout::Button::micPrev, layout::Button::micNext, layout::Box::micPicture },
+    };
+
+    auto expectShown = [&] (const Chain& c, bool shown, const char* when) {
+        SCOPED_TRACE (std::string (c.speaker ? "speaker, " : "mic, ") + when);
+        auto& eq = body().button (c.eq);
+        EXPECT_EQ (window->getEQWindow (c.speaker).isVisible(), shown);
+        EXPECT_TRUE (samePixels (eq.getNormalImage(), skin.copyOf (shown ? skin.closeDark : skin.settingsDark)));
+        EXPECT_TRUE (samePixels (eq.getDownImage(), skin.copyOf (shown ? skin.closeLit : skin.settingsLit)));
+        EXPECT_EQ (eq.getBounds(), toJuce (layout::eqButtonAt (layout::box (c.picture).bounds)));
+        EXPECT_EQ (body().button (c.prev).isVisible(), shown);
+        EXPECT_EQ (body().button (c.next).isVisible(), shown);
+    };
+
+    for (const auto& c : chains)
+    {
+        expectShown (c, false, "at opening");
+        host->click (centreOf (body().button (c.eq)));
+        guitest::pumpMessages (150);
+        expectShown (c, true, "opened");
+        host->click (centreOf (body().button (c.eq)));
+        guitest::pumpMessages (150);
+        expectShown (c, false, "closed");
+    }
+
+    // Left open, the loudspeaker EQ comes back with its button and arrows in the next editor,
+    // and a skin rebuild keeps them.
+    host->click (centreOf (body().button (layout::Button::speakerEq)));
+    guitest::pumpMessages (150);
+    host.reset();
+    editor.reset();
+    editor = std::make_unique<KlangmorProcessorEditor> (*processor);
+    window = editor->getPluginWindow();
+    host = std::make_unique<guitest::TestWindow> (*editor);
+    expectShown (chains[0], true, "reopened");
+    expectShown (chains[1], false, "reopened");
+    window->skinRefreshed();
+    expectShown (chains[0], true, "after a skin rebuild");
+}
