@@ -131,6 +131,10 @@ TEST_F (PanelsFixture, ChoiceBoxesListTheirItemsInGroups)
     EXPECT_EQ (drive.getItemText (0), "Carbon Mic");
     EXPECT_EQ (drive.getItemText (13), "Radio Gate");
     EXPECT_EQ (body().box (layout::Box::filterType).getItemText (6), "Notch 2-pole");
+
+    // The test's samples folder is empty: the noise box reads the choice's "none", not nothing.
+    ASSERT_EQ (processor->noiseCount, 0);
+    EXPECT_EQ (body().box (layout::Box::noiseType).getText(), "none");
 }
 
 TEST_F (PanelsFixture, DriveCaptionsAndTitleFollowTheType)

@@ -185,6 +185,39 @@ TEST_F (BoxFixture, RefreshKeepsOffAFreshChoice)
     EXPECT_EQ (counter.selections.size(), 1u); // only the step told the listener
 }
 
+// A value the list has no item for (an empty sample list, a spare choice) shows the parameter's
+// own text for it rather than an empty face; a picture box shows no picture and no text.
+TEST_F (BoxFixture, AValueWithoutAnItemShowsTheParametersText)
+{
+    StubChoice parameter (5);
+    auto box = makeBox (3, &parameter);
+    auto showChoice = [&] (int index) {
+        parameter.setValueNotifyingHost (parameter.convertTo0to1 ((float) index));
+        box->syncFromParameter();
+    };
+
+    showChoice (3);
+    EXPECT_EQ (box->getText(), "Item 4");
+    EXPECT_EQ (box->getSelectedId(), 0);
+    showChoice (1);
+    EXPECT_EQ (box->getText(), "Item 2");
+    EXPECT_EQ (box->getSelectedId(), 2);
+
+    // Emptied (a rescan found nothing) and refilled without the item: the text comes back.
+    showChoice (4);
+    box->clearItems();
+    EXPECT_EQ (box->getText(), "");
+    box->syncFromParameter();
+    EXPECT_EQ (box->getText(), "Item 5");
+    EXPECT_EQ (counter.selections.size(), 0u) << "showing the text is no selection";
+
+    auto pictures = makeBox (3, &parameter, true);
+    ASSERT_TRUE (pictures->isImageMode());
+    pictures->syncFromParameter();
+    EXPECT_EQ (pictures->getText(), "");
+    EXPECT_FALSE (pictures->getItemImage().getImage().isValid());
+}
+
 TEST_F (BoxFixture, NormalisedValueFollowsTheSelectedId)
 {
     StubChoice parameter (5);

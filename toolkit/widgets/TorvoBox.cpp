@@ -267,13 +267,20 @@ void TorvoBox::syncFromParameter()
         return;
 
     const auto index = juce::roundToInt (parameter->convertFrom0to1 (parameter->getValue()));
-    // A value the menu has no item for (a spare "none" choice, an empty sample list) shows
-    // nothing; asking again at every refresh would only repaint.
-    if (lastSyncedId == index + 1 && (getSelectedId() == index + 1 || indexOfItemId (index + 1) < 0))
+    const int id = index + 1;
+    // A value the menu has no item for (a spare "none" choice, an empty sample list) shows the
+    // parameter's own text for it, as a host does, so the box never shows an empty face; a
+    // picture box has no picture for it and shows nothing. The text is applied once, and again
+    // only when a refill of the list cleared it.
+    const bool listed = indexOfItemId (id) >= 0;
+    const auto unlistedText = listed || imageMode ? juce::String() : parameter->getCurrentValueAsText();
+    if (lastSyncedId == id && (listed ? getSelectedId() == id : getText() == unlistedText))
         return;
 
-    lastSyncedId = index + 1;
-    setSelectedId (index + 1, juce::dontSendNotification);
+    lastSyncedId = id;
+    setSelectedId (id, juce::dontSendNotification);
+    if (! listed && unlistedText.isNotEmpty())
+        setText (unlistedText, juce::dontSendNotification);
     showSelectedPicture();
     repaint();
 }
