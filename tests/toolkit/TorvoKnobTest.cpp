@@ -218,6 +218,46 @@ TEST_F (KnobFixture, ValueBubbleAndEditBubbleSitUnderTheKnob)
     EXPECT_EQ (knob.getEditBubble()->getWidth(), 50);
 }
 
+// The edit bubble shows the whole text it is opened with, however narrow the width asked for.
+TEST_F (KnobFixture, EditBubbleFitsItsText)
+{
+    bind (processor.gain, 62);
+    static_cast<juce::RangedAudioParameter*> (processor.gain)->setValueNotifyingHost (processor.gain->convertTo0to1 (-12.0f));
+    knob.editBubbleWidth = 50;
+    knob.showEditBubble();
+    auto* edit = knob.getEditBubble();
+    ASSERT_NE (edit, nullptr);
+    auto& editor = edit->getTextEditor();
+    ASSERT_EQ (editor.getText(), "-12.0 dB");
+
+    // The text's ink spans its whole laid-out width, away from the bubble's rounded ends.
+    edit->finishFades();
+    editor.setHighlightedRegion ({});
+    const auto image = guitest::snapshot (*edit);
+    guitest::savePng (image, "knob-edit-bubble");
+    const auto background = image.getPixelAt (image.getWidth() / 2, 3);
+    const auto ink = guitest::boundsOf (image.getClippedImage (image.getBounds().reduced (2)), [&] (juce::Colour c) {
+        return std::abs (c.getBrightness() - background.getBrightness()) > 0.4f;
+    });
+    const int textWidth = (int) std::ceil (editor.getFont().getStringWidthFloat (editor.getText()));
+    EXPECT_GE (ink.getWidth(), textWidth - 3) << "the text is cut: " << ink.toString() << " in " << edit->getBounds().toString();
+    EXPECT_GE (ink.getX() + 2, 4);
+    EXPECT_LE (ink.getRight() + 2, edit->getWidth() - 4);
+    // Centred under the knob as before, and no narrower than asked.
+    EXPECT_GE (edit->getWidth(), 50);
+    EXPECT_NEAR (edit->getBounds().getCentreX(), knob.getBounds().getCentreX(), 1);
+
+    // A short text keeps the width asked for; a longer value typed in widens it again.
+    static_cast<juce::RangedAudioParameter*> (processor.gain)->setValueNotifyingHost (processor.gain->convertTo0to1 (6.0f));
+    knob.showEditBubble();
+    EXPECT_EQ (edit->getWidth(), 50);
+    editor.setText ("-12", false);
+    editor.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    runMessageLoop();
+    EXPECT_EQ (editor.getText(), "-12.0 dB");
+    EXPECT_EQ (edit->getWidth(), image.getWidth());
+}
+
 TEST_F (KnobFixture, BubblesFadeInAndHideAfterRelease)
 {
     bind (processor.gain);

@@ -10,6 +10,7 @@ constexpr int fadeMs = 300;
 constexpr float cornerRadius = 7.0f;
 constexpr int editBubbleHeight = 28;
 constexpr int editMinimumWidth = 50;
+constexpr int editCaretSpace = 2;
 constexpr int bubbleGapBelowKnob = 5;
 constexpr int escapeHideMs = 250;
 constexpr int focusLostHideMs = 500;
@@ -130,7 +131,14 @@ TorvoKnob::TorvoBubbleEditValueKnob::~TorvoBubbleEditValueKnob()
 
 void TorvoKnob::TorvoBubbleEditValueKnob::showText (const juce::String& newText)
 {
-    const int width = knob.editBubbleWidth > 0 ? knob.editBubbleWidth : juce::jmax (editMinimumWidth, knob.getWidth());
+    const int askedWidth = knob.editBubbleWidth > 0 ? knob.editBubbleWidth : juce::jmax (editMinimumWidth, knob.getWidth());
+    // The asked width suits most values, but the longest texts ("-12.0 dB" in 14 points) need
+    // more: the bubble grows until the editor shows the whole text (its border, its indent and
+    // the caret's room at the right end besides), and stays centred under the knob.
+    const auto border = editor.getBorder();
+    const int textWidth = (int) std::ceil (editor.getFont().getStringWidthFloat (newText));
+    const int fittedWidth = textWidth + editor.getLeftIndent() + border.getLeftAndRight() + editCaretSpace;
+    const int width = juce::jmax (askedWidth, fittedWidth);
     setBounds (knob.getX() + (int) knob.bubbleOffsetX - (width - knob.getWidth()) / 2,
                knob.getY() + (int) knob.bubbleOffsetY + knob.getHeight() + bubbleGapBelowKnob,
                width, editBubbleHeight);
@@ -177,7 +185,8 @@ void TorvoKnob::TorvoBubbleEditValueKnob::textEditorReturnKeyPressed (juce::Text
     if (std::isfinite (value))
         parameter->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, value));
 
-    editor.setText (parameter->getText (parameter->getValue(), editTextLength), false);
+    // The new value's text may be longer than the one the bubble opened with.
+    showText (parameter->getText (parameter->getValue(), editTextLength));
     if (editor.isShowing())
         editor.grabKeyboardFocus();
     editor.selectAll();
