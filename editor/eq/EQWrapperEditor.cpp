@@ -231,6 +231,15 @@ void EQWrapperEditor::showAnimated()
 void EQWrapperEditor::hideAnimated()
 {
     if (getAlpha() > 0.0f)
+    {
         animator.fadeOut (this, fadeMs);
+    }
+    else if (isVisible())
+    {
+        // Shown a moment ago (an editor that just opened on it), the fade-in has not begun: there
+        // is nothing to fade, but the window still goes, and the pending fade-in with it.
+        animator.cancelAnimation (this, false);
+        setVisible (false);
+    }
     spectroscope->stopAnalysis();
 }

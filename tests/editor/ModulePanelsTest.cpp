@@ -417,3 +417,32 @@ TEST_F (PanelsFixture, EQButtonsShowTheClosePictureAndTheArrowsWhileTheirWindowS
     window->skinRefreshed();
     expectShown (chains[0], true, "after a skin rebuild");
 }
+
+// Clicks right after the editor opens reach the EQ buttons and the envelope button; an EQ window
+// reopened with the editor closes on its button even before its fade-in has started.
+TEST_F (PanelsFixture, ClicksRightAfterOpeningReachTheEQAndEnvelopeButtons)
+{
+    host.reset();
+    editor = std::make_unique<KlangmorProcessorEditor> (*processor);
+    window = editor->getPluginWindow();
+    host = std::make_unique<guitest::TestWindow> (*editor);
+    for (auto id : { layout::Button::speakerEq, layout::Button::micEq, layout::Button::envelope })
+        host->click (centreOf (body().button (id)));
+    EXPECT_TRUE (window->getEQWindow (true).isVisible());
+    EXPECT_TRUE (window->getEQWindow (false).isVisible());
+    EXPECT_TRUE (window->getEnvelopePopup().isVisible());
+
+    host.reset();
+    editor.reset();
+    ASSERT_TRUE (processor->speakerEQShown);
+    editor = std::make_unique<KlangmorProcessorEditor> (*processor);
+    window = editor->getPluginWindow();
+    ASSERT_TRUE (window->getEQWindow (true).isVisible());
+    // The click's own action, before any message has run: the fade-in has not begun.
+    window->buttonClicked (&body().button (layout::Button::speakerEq));
+    EXPECT_FALSE (window->getEQWindow (true).isVisible());
+    EXPECT_FALSE (body().button (layout::Button::speakerPrev).isVisible());
+    host = std::make_unique<guitest::TestWindow> (*editor);
+    guitest::pumpMessages (100);
+    EXPECT_FALSE (window->getEQWindow (true).isVisible()) << "the fade-in must not bring it back";
+}
