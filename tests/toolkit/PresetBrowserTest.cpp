@@ -177,6 +177,35 @@ TEST_F (PresetFolder, SteppingWrapsBothWaysAndSendsAChange)
     box.removeChangeListener (&counter);
 }
 
+// Presets deleted in the presets folder after the last scan: their old ids now name the next
+// preset on the list, which must not be loaded under the vanished one's name.
+TEST_F (PresetFolder, AChosenPresetThatVanishedSinceTheScanLoadsNoOtherPreset)
+{
+    for (auto name : { "a.hvp", "b.hvp", "c.hvp", "d.hvp" })
+        add (name);
+
+    ComboboxSubmenu box;
+    box.setCurrentFile (path ("a.hvp"), false, true);
+
+    root.getChildFile ("b.hvp").deleteFile();
+    box.selectNext();
+    EXPECT_EQ (box.getShownText(), "b");
+    EXPECT_EQ (box.getCurrentFile(), "") << "stepping onto a vanished preset loaded another one";
+    EXPECT_EQ (box.getCurrentId(), 0);
+
+    box.selectNext();
+    EXPECT_EQ (box.getCurrentFile(), path ("a.hvp")) << "the next step starts over from the fresh list";
+
+    root.getChildFile ("c.hvp").deleteFile();
+    box.selectItem (2); // c as the menu built before the deletion numbered it
+    EXPECT_EQ (box.getShownText(), "c");
+    EXPECT_EQ (box.getCurrentFile(), "") << "choosing a vanished preset in the menu loaded another one";
+
+    box.selectItem (2);
+    EXPECT_EQ (box.getCurrentFile(), path ("d.hvp")) << "a preset that is still there is found at its new id";
+    EXPECT_EQ (outline (box.createMenu()), "a#1 d#2* - Open presets folder#99999");
+}
+
 TEST_F (PresetFolder, APathOutsideTheTreeIsShownButNotCurrent)
 {
     add ("a.hvp");

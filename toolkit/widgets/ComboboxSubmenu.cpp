@@ -113,6 +113,17 @@ juce::String ComboboxSubmenu::getCurrentFile() const
     return (currentId > 0 && currentId < nextId) ? tree.getPath (currentId) : juce::String();
 }
 
+void ComboboxSubmenu::makeCurrentAfterRescan (const juce::String& chosen)
+{
+    setCurrentFile (chosen, false, true);
+
+    // The choice was made on the previous scan. When its file has gone since (deleted or renamed
+    // in the presets folder), its id now belongs to the next preset on the list: keeping it would
+    // load that preset under the vanished one's name.
+    if (chosen.isNotEmpty() && getCurrentFile() != chosen)
+        currentId = 0;
+}
+
 void ComboboxSubmenu::showPresetsFolder()
 {
     SystemActions::get().revealToUser (getPresetsFolder());
@@ -127,7 +138,7 @@ void ComboboxSubmenu::selectItem (int id)
     }
 
     currentId = id;
-    setCurrentFile (getCurrentFile(), false, true);
+    makeCurrentAfterRescan (getCurrentFile());
     sendChangeMessage();
 }
 
@@ -150,7 +161,7 @@ void ComboboxSubmenu::selectNext()
     else if (currentId < nextId)
         path = tree.getPath (currentId);
 
-    setCurrentFile (path, false, true);
+    makeCurrentAfterRescan (path);
     sendChangeMessage();
 }
 

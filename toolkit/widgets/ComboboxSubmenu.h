@@ -58,6 +58,7 @@ private:
     void addFolderItems (juce::PopupMenu& target, const PresetTree::Folder& folder) const;
     juce::File getPresetsFolder();
     void showPresetsFolder();
+    void makeCurrentAfterRescan (const juce::String& chosen);
 
     bool menuBuilt = false;
     juce::Label label;
