@@ -250,11 +250,15 @@ void HeaderBar::selectNextPreset()
 void HeaderBar::launchSavePresetChooser()
 {
     const juce::File current (presetBox.getCurrentFile());
-    auto initial = processor.globalSettings.getPresetsFolder().getChildFile (userPresetsFolder)
-                       .getChildFile (current.getFileName());
+    const auto userFolder = processor.globalSettings.getPresetsFolder().getChildFile (userPresetsFolder);
+    auto initial = userFolder.getChildFile (current.getFileName());
     // The user's own presets are saved over themselves; factory ones as a copy in the user folder.
     if (! current.getFullPathName().toLowerCase().contains (factoryPathFragment) && current.existsAsFile())
         initial = current;
+    else
+        // A chooser asked to open in a folder that does not exist opens in the home folder or
+        // the host's working folder instead, far from the presets.
+        userFolder.createDirectory();
 
     torvo::SystemActions::FileChooserRequest request;
     request.title = saveChooserTitle;
@@ -275,8 +279,30 @@ void HeaderBar::savePresetToChosenFile (const juce::File& chosen)
     if (chosen.getFullPathName().isEmpty())
         return;
 
-    // A name typed without an extension still becomes a preset the browser lists.
-    const auto file = chosen.getFileExtension().isEmpty() ? chosen.withFileExtension ("hvp") : chosen;
+    // A name typed without the preset extension gets it added, so the browser lists the file; a
+    // dot in the name ("Bass v1.2") is part of the name, not an extension to replace.
+    const auto file = torvo::PresetTree::isPresetFile (chosen)
+                        ? chosen
+                        : juce::File (chosen.getFullPathName() + torvo::PresetTree::fileExtension);
+
+    // The chooser warned only about the name as typed: a preset the added extension lands on
+    // is not replaced without asking.
+    if (file != chosen && file.exists())
+    {
+        juce::WeakReference<HeaderBar> weakThis (this);
+        torvo::SystemActions::get().showOkCancelBoxAsync (
+            replaceTitle, "The preset " + file.getFileNameWithoutExtension() + " already exists. Do you want to replace it?",
+            [weakThis, file] (int result) {
+                if (auto* self = weakThis.get(); self != nullptr && result != 0)
+                    self->writePresetFile (file);
+            });
+        return;
+    }
+    writePresetFile (file);
+}
+
+void HeaderBar::writePresetFile (const juce::File& file)
+{
     const auto result = processor.savePresetFile (file.getFullPathName());
     if (result.failed())
     {

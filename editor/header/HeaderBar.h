@@ -77,10 +77,11 @@ public:
     // The texts the bar shows in its boxes and dialogs.
     static constexpr const char* titleSuffix = "1.3.2";
     static constexpr const char* saveChooserTitle = "Save Preset";
-    static constexpr const char* presetPattern = "*.hvp";
+    static constexpr const char* presetPattern = torvo::PresetTree::filePattern;
     static constexpr const char* userPresetsFolder = "User";
     static constexpr const char* factoryPathFragment = "factory";
     static constexpr const char* saveFailedTitle = "Preset Not Saved";
+    static constexpr const char* replaceTitle = "Replace Preset";
     static constexpr const char* deleteTitle = "Delete Preset";
     static constexpr const char* deleteQuestion = "Do you really want to delete the preset ";
     static constexpr const char* websiteAddress = torvo::PluginNotifications::makerSiteAddress;
@@ -88,6 +89,7 @@ public:
 private:
     void loadButtonImages();
     void buildLinksMenu();
+    void writePresetFile (const juce::File& file);
     void placeCommandButton (torvo::TorvoButton& button, int imageIndex, juce::Component& parent,
                              juce::Button::Listener* listener, const char* title, std::function<void()> onClick);
 

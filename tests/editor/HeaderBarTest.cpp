@@ -107,6 +107,59 @@ TEST_F (HeaderFixture, SaveRecordsTheFullPathAndAFailureShowsOneAlertAndChangesN
     EXPECT_EQ (currentName(), "Mine");
 }
 
+// The chooser's overwrite warning sees the name as typed; the preset extension the bar adds must
+// neither replace a dot in the name nor land on an existing preset without asking.
+TEST_F (HeaderFixture, ANameTypedWithoutTheExtensionKeepsItsDotsAndReplacesNoPresetUnasked)
+{
+    header.launchSavePresetChooser();
+    ASSERT_TRUE (system.answerChooser (presets.getChildFile ("Bass v1.2")));
+    const auto dotted = presets.getChildFile ("Bass v1.2.hvp");
+    EXPECT_TRUE (dotted.existsAsFile());
+    EXPECT_EQ (p.presetName, dotted.getFullPathName());
+    EXPECT_GT (header.getPresetBox().getTree().findId (dotted.getFullPathName()), 0) << "the browser lists it";
+    EXPECT_FALSE (presets.getChildFile ("Bass v1.2").exists());
+
+    const auto existing = presets.getChildFile ("B two.hvp");
+    const auto before = existing.loadFileAsString();
+    p.getParameterAt (ParamIndex::FilterCutoff)->setValueNotifyingHost (0.125f);
+    const auto nameBefore = p.presetName;
+
+    header.launchSavePresetChooser();
+    ASSERT_TRUE (system.answerChooser (presets.getChildFile ("B two")));
+    ASSERT_EQ (system.callsOf ("okCancelBox").size(), 1u) << "the existing preset was replaced without asking";
+    EXPECT_TRUE (system.callsOf ("okCancelBox")[0].detail.contains ("B two"));
+    EXPECT_EQ (existing.loadFileAsString(), before) << "nothing is written before the answer";
+    ASSERT_TRUE (system.answerOkCancel (0));
+    EXPECT_EQ (existing.loadFileAsString(), before);
+    EXPECT_EQ (p.presetName, nameBefore);
+
+    header.launchSavePresetChooser();
+    ASSERT_TRUE (system.answerChooser (presets.getChildFile ("B two")));
+    ASSERT_TRUE (system.answerOkCancel (1));
+    EXPECT_NE (existing.loadFileAsString(), before);
+    EXPECT_EQ (p.presetName, existing.getFullPathName());
+    EXPECT_EQ (currentName(), "B two");
+
+    // A name the chooser itself checked is written at once.
+    header.launchSavePresetChooser();
+    ASSERT_TRUE (system.answerChooser (existing));
+    EXPECT_EQ (system.callsOf ("okCancelBox").size(), 2u);
+}
+
+TEST_F (HeaderFixture, SavingWithoutAUserPresetOpensTheChooserInAUserFolderThatExists)
+{
+    // The test program's presets folder is its own scratch folder.
+    const auto userFolder = p.globalSettings.getPresetsFolder().getChildFile (HeaderBar::userPresetsFolder);
+    ASSERT_TRUE (userFolder.deleteRecursively());
+
+    header.getPresetBox().setCurrentId (0);
+    header.launchSavePresetChooser();
+    EXPECT_EQ (system.lastChooserRequest.initialFileOrDirectory, userFolder);
+    EXPECT_TRUE (userFolder.isDirectory()) << "a chooser sent to a missing folder opens somewhere else";
+    ASSERT_TRUE (system.answerChooser ({}));
+    userFolder.deleteRecursively();
+}
+
 TEST_F (HeaderFixture, DeleteAsksThenMovesTheFileToTheBinAndLeavesTheParameters)
 {
     const auto file = presets.getChildFile ("B two.hvp");

@@ -67,7 +67,7 @@ void PresetTree::addFolder (Folder& target, const juce::File& folder, const juce
             continue;
         if (entry.isDirectory())
             subFolders.add (entry.getFile());
-        else if (entry.getFile().getFileName().matchesWildcard ("*.hvp", ! juce::File::areFileNamesCaseSensitive()))
+        else if (isPresetFile (entry.getFile()))
             presets.add (entry.getFile());
     }
     sortNaturally (subFolders);
@@ -112,6 +112,11 @@ juce::String PresetTree::getPath (int id) const
 int PresetTree::findId (const juce::String& path) const
 {
     return paths.indexOf (path) + 1;
+}
+
+bool PresetTree::isPresetFile (const juce::File& file)
+{
+    return file.getFileName().matchesWildcard (filePattern, ! juce::File::areFileNamesCaseSensitive());
 }
 
 juce::String PresetTree::displayName (const juce::String& path)

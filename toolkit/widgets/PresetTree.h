@@ -43,6 +43,12 @@ public:
 
     const juce::StringArray& getPaths() const noexcept { return paths; }
 
+    // The pattern of the files the browser lists, and whether a file's name matches it (ignoring
+    // case only where file names do).
+    static constexpr const char* fileExtension = ".hvp";
+    static constexpr const char* filePattern = "*.hvp";
+    static bool isPresetFile (const juce::File& file);
+
     // The file name without folder and extension ("…/Bass/Deep.One.hvp" gives "Deep.One").
     static juce::String displayName (const juce::String& path);
 
