@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 TEST (SystemActions, TheRecordingStandInTakesThePlaceOfTheRealOne)
 {
     auto& real = torvo::SystemActions::get();
@@ -52,6 +54,29 @@ TEST (SystemActions, TheRecordingStandInTakesThePlaceOfTheRealOne)
     }
     EXPECT_EQ (&torvo::SystemActions::get(), &real);
 }
+
+#if JUCE_LINUX
+// A home folder without a trash folder yet, as a fresh account has.
+TEST (SystemActions, MovingToTheBinWorksBeforeTheBinFolderExists)
+{
+    juce::TemporaryFile home;
+    ASSERT_TRUE (home.getFile().createDirectory());
+    const juce::String oldHome (std::getenv ("HOME"));
+    setenv ("HOME", home.getFile().getFullPathName().toRawUTF8(), 1);
+
+    const auto preset = home.getFile().getChildFile ("Bass.hvp");
+    preset.replaceWithText ("x");
+    torvo::JuceSystemActions real;
+    const bool moved = real.moveToTrash (preset);
+    const auto binned = home.getFile().getChildFile (".local/share/Trash/files/Bass.hvp");
+    setenv ("HOME", oldHome.toRawUTF8(), 1);
+
+    EXPECT_TRUE (moved);
+    EXPECT_FALSE (preset.exists()) << "a confirmed delete kept the file";
+    EXPECT_TRUE (binned.existsAsFile()) << "the file is in the bin, not lost";
+    home.getFile().deleteRecursively();
+}
+#endif
 
 TEST (SystemActions, OnlyWebLinksReachTheBrowser)
 {

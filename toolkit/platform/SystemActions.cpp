@@ -38,6 +38,13 @@ void JuceSystemActions::revealToUser (const juce::File& fileOrFolder)
 
 bool JuceSystemActions::moveToTrash (const juce::File& file)
 {
+   #if JUCE_LINUX || JUCE_BSD
+    // JUCE moves files only into a trash folder that is already there; a user who never threw
+    // anything away has none yet, and a confirmed delete would silently keep the file. The
+    // desktop's own trash lives in the home folder's data folder and is made on first use.
+    if (file.exists() && ! juce::File ("~/.Trash").isDirectory())
+        juce::File ("~/.local/share/Trash/files").createDirectory();
+   #endif
     return file.moveToTrash();
 }
 
