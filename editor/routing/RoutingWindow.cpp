@@ -1,6 +1,7 @@
 #include "editor/routing/RoutingWindow.h"
 
 #include "editor/ProcessorView.h"
+#include "editor/panels/DriveCaptions.h"
 
 #include "processor/KlangmorAudioProcessor.h"
 #include "toolkit/widgets/ParameterLockMenu.h"
@@ -662,6 +663,14 @@ void RoutingWindow::syncModuleStates()
     };
     followEq (micEqTile, *modules[1]);
     followEq (speakerEqTile, *modules[0]);
+
+    // The drive tile carries the drive section's title, which names the group of the chosen type.
+    const auto* driveTitle = DriveCaptions::titleFor (processor.choiceParam (ParamIndex::DriveType).getIndex());
+    if (driveTile->name != driveTitle)
+    {
+        driveTile->name = driveTitle;
+        driveTile->repaint();
+    }
 
     if (changed)
         updateMiniModules();

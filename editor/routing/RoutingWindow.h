@@ -128,6 +128,7 @@ public:
 
     void showAnimated();
     void hideAnimated();
+    // The tiles follow their modules' switches, and the drive tile's title the drive type.
     void syncModuleStates();
     void syncInputPosition();
     void syncModuleOrder();

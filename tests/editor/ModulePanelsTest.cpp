@@ -137,6 +137,7 @@ TEST_F (PanelsFixture, ChoiceBoxesListTheirItemsInGroups)
     EXPECT_EQ (body().box (layout::Box::noiseType).getText(), "none");
 }
 
+// The drive tile of the routing window carries the section's title too, drawn afresh.
 TEST_F (PanelsFixture, DriveCaptionsAndTitleFollowTheType)
 {
     struct Row { int type; const char* first; const char* second; const char* title; };
@@ -146,15 +147,24 @@ TEST_F (PanelsFixture, DriveCaptionsAndTitleFollowTheType)
         { 6, "AMOUNT", "TONE", "DISTORTION" },
         { 5, "AMOUNT", "PRE EMPH.", "DISTORTION" },
     };
+    auto& driveTile = window->getRoutingWindow().getModule (2);
+    std::vector<juce::Image> tiles;
     for (const auto& r : rows)
     {
+        SCOPED_TRACE (r.type);
         setChoice (ParamIndex::DriveType, r.type);
         letRefreshRun();
         EXPECT_EQ (body().caption (layout::CaptionRole::driveParameter1)->getText(), r.first);
         EXPECT_EQ (body().caption (layout::CaptionRole::driveParameter2)->getText(), r.second);
         EXPECT_EQ (body().caption (layout::CaptionRole::driveTitle)->getText(), r.title);
         EXPECT_EQ (body().box (layout::Box::driveType).getSelectedId(), r.type + 1);
+        EXPECT_EQ (driveTile.name, r.title);
+        tiles.push_back (guitest::snapshot (driveTile));
     }
+    const auto area = tiles[0].getBounds();
+    EXPECT_GT (guitest::countDifferences (tiles[0], tiles[2], area), 20) << "the tile shows its new title";
+    EXPECT_EQ (guitest::countDifferences (tiles[0], tiles[1], area), 0);
+    EXPECT_EQ (guitest::countDifferences (tiles[2], tiles[3], area), 0);
 }
 
 // Exactly {mix, mixLink} or {dry, wet, clipLink} show, also after a skin re-render rebuilt the
