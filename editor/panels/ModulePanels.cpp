@@ -426,6 +426,12 @@ void ModulePanels::showEQWindowState (bool speaker, bool eqWindowShown, SharedDa
     eq.repaint();
     button (speaker ? Button::speakerPrev : Button::micPrev).setVisible (eqWindowShown);
     button (speaker ? Button::speakerNext : Button::micNext).setVisible (eqWindowShown);
+
+    // The window raises the EQ window before it asks for these pictures; the chain's dimming
+    // goes back over it, so a switched-off chain looks off with its EQ open too. The overlay
+    // takes no clicks, so the EQ stays usable underneath.
+    if (eqWindowShown)
+        overlay (speaker ? layout::Section::speaker : layout::Section::microphone).toFront (false);
 }
 
 void ModulePanels::setRoutingStrip (const juce::Image& strip)

@@ -44,7 +44,8 @@ public:
     // forgets what it showed, so the next update applies every value afresh.
     void build (juce::Component& parent, SharedData& skin, const juce::Image& routingStrip, const Listeners& listeners);
 
-    // An EQ button's pictures and its chain's model arrows follow whether its EQ window shows.
+    // An EQ button's pictures and its chain's model arrows follow whether its EQ window shows;
+    // a shown EQ window is dimmed with its chain, so call this after raising it.
     void showEQWindowState (bool speaker, bool eqWindowShown, SharedData& skin);
 
     // The routing button shows the routing window's strip of module tiles.

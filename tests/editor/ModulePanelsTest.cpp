@@ -456,3 +456,62 @@ TEST_F (PanelsFixture, ClicksRightAfterOpeningReachTheEQAndEnvelopeButtons)
     guitest::pumpMessages (100);
     EXPECT_FALSE (window->getEQWindow (true).isVisible()) << "the fade-in must not bring it back";
 }
+
+// A switched-off chain is dimmed with its EQ window open too, by the button and in a reopened
+// editor, and the EQ under the dimming still takes clicks.
+TEST_F (PanelsFixture, AnOpenEQWindowIsDimmedWithItsChain)
+{
+    struct Chain
+    {
+        bool speaker;
+        layout::Button eq;
+        layout::Section section;
+        int enable, eqEnable;
+    };
+    const Chain chains[] = {
+        { true, layout::Button::speakerEq, layout::Section::speaker, ParamIndex::SpeakerEnable, ParamIndex::SpeakerEQEnable },
+        { false, layout::Button::micEq, layout::Section::microphone, ParamIndex::MicEnable, ParamIndex::MicEQEnable },
+    };
+    auto dimmedShare = [this] (const Chain& c, const juce::Image& lit) {
+        const auto area = body().overlay (c.section).getBounds().getIntersection (window->getEQWindow (c.speaker).getBounds());
+        const auto now = guitest::snapshot (*window);
+        return (double) guitest::countDifferences (lit, now, area) / (double) (area.getWidth() * area.getHeight());
+    };
+
+    for (const auto& c : chains)
+    {
+        SCOPED_TRACE (c.speaker ? "speaker" : "mic");
+        host->click (centreOf (body().button (c.eq)));
+        guitest::pumpMessages (150);
+        ASSERT_TRUE (window->getEQWindow (c.speaker).isVisible());
+        const auto lit = guitest::snapshot (*window);
+
+        setFromHost (c.enable, 0.0f);
+        letRefreshRun();
+        ASSERT_TRUE (body().overlay (c.section).isVisible());
+        EXPECT_GT (dimmedShare (c, lit), 0.9);
+
+        // The EQ's own power button, at its top-left corner, answers through the dimming.
+        const bool eqOn = processor->getParameterAt (c.eqEnable)->getValue() >= 0.5f;
+        host->click (window->getEQWindow (c.speaker).getBounds().getTopLeft() + juce::Point<int> (11, 11));
+        EXPECT_EQ (processor->getParameterAt (c.eqEnable)->getValue() >= 0.5f, ! eqOn);
+        host->click (window->getEQWindow (c.speaker).getBounds().getTopLeft() + juce::Point<int> (11, 11));
+        letRefreshRun();
+
+        // The next editor opens the EQ window again, still dimmed.
+        host.reset();
+        editor.reset();
+        editor = std::make_unique<KlangmorProcessorEditor> (*processor);
+        window = editor->getPluginWindow();
+        host = std::make_unique<guitest::TestWindow> (*editor);
+        guitest::pumpMessages (150);
+        ASSERT_TRUE (window->getEQWindow (c.speaker).isVisible());
+        EXPECT_GT (dimmedShare (c, lit), 0.9) << "in the reopened editor";
+
+        setFromHost (c.enable, 1.0f);
+        letRefreshRun();
+        EXPECT_LT (dimmedShare (c, lit), 0.05) << "lit again with its chain";
+        host->click (centreOf (body().button (c.eq)));
+        guitest::pumpMessages (150);
+    }
+}
