@@ -191,6 +191,11 @@ void KlangmorPluginWindow::refresh()
 
     // The Bypass switch is on while the plug-in processes.
     body.sync (view.isOn (ParamIndex::Bypass));
+    if (envelopePopup.isVisible())
+        envelopePopup.syncFromParameters();
+    // The popup covers its own button and closes in other ways, so the button follows it: one
+    // click on it then always opens the popup.
+    body.button (layout::Button::envelope).setToggleState (envelopePopup.isVisible(), juce::dontSendNotification);
     routingWindow.syncModuleStates();
     routingWindow.syncInputPosition();
     for (auto* eq : { &speakerEQ, &micEQ })
@@ -285,10 +290,13 @@ void KlangmorPluginWindow::setOpenGLEnabled (bool shouldBeEnabled)
 //==============================================================================
 void KlangmorPluginWindow::mouseDown (const juce::MouseEvent&)
 {
-    // A click on the bare window lets every open edit bubble fade out at once.
+    // A click on the bare window lets every open edit bubble fade out at once and closes the
+    // envelope popup.
     for (auto* k : body.getKnobs())
         if (auto* bubble = k->getEditBubble())
             bubble->startHideTimer (editBubbleDismissMs);
+    envelopePopup.dismissEditBubbles (editBubbleDismissMs);
+    hideEnvelopePopup();
 }
 
 void KlangmorPluginWindow::sliderDragStarted (juce::Slider* slider)
@@ -298,8 +306,13 @@ void KlangmorPluginWindow::sliderDragStarted (juce::Slider* slider)
 
 void KlangmorPluginWindow::sliderValueChanged (juce::Slider* slider)
 {
+    // Turning any window knob closes the envelope popup (its own knobs report to the popup).
+    hideEnvelopePopup();
     // The knobs run over the normalised range, so the slider value is the parameter value.
     ParameterGestures::writeDuringDrag (body.parameterOf (slider), (float) slider->getValue());
+    // The filter curve follows its knobs as they turn rather than a refresh later.
+    if (slider == &body.knob (layout::Knob::filterCutoff) || slider == &body.knob (layout::Knob::filterResonance))
+        body.syncFilterBox (view.isOn (ParamIndex::Bypass));
 }
 
 void KlangmorPluginWindow::sliderDragEnded (juce::Slider* slider)
@@ -327,10 +340,7 @@ void KlangmorPluginWindow::buttonClicked (juce::Button* button)
     else if (button == &body.button (Button::micEq))
         toggleEQWindow (false);
     else if (button == &body.button (Button::envelope))
-    {
-        envelopePopup.setVisible (button->getToggleState());
-        envelopePopup.toFront (false);
-    }
+        toggleEnvelopePopup();
     else if (button == &body.button (Button::speakerPrev))
         body.box (Box::speakerName).selectPreviousItem();
     else if (button == &body.button (Button::speakerNext))
@@ -380,6 +390,26 @@ void KlangmorPluginWindow::toggleEQWindow (bool speaker)
     body.showEQWindowState (speaker, opening, *processor.sharedData);
 }
 
+void KlangmorPluginWindow::toggleEnvelopePopup()
+{
+    envelopePopup.deleteBubbles();
+    if (! body.button (layout::Button::envelope).getToggleState())
+    {
+        envelopePopup.setVisible (false);
+        return;
+    }
+    // It opens on the current values, not on those of the last time it showed.
+    envelopePopup.syncFromParameters();
+    envelopePopup.setVisible (true);
+    envelopePopup.toFront (false);
+}
+
+void KlangmorPluginWindow::hideEnvelopePopup()
+{
+    envelopePopup.setVisible (false);
+    body.button (layout::Button::envelope).setToggleState (false, juce::dontSendNotification);
+}
+
 void KlangmorPluginWindow::toggleRoutingWindow()
 {
     auto& backdrop = body.getRoutingBackdrop();
@@ -403,7 +433,9 @@ void KlangmorPluginWindow::changeListenerCallback (juce::ChangeBroadcaster* sour
     if (source == &header.getPresetBox())
     {
         processor.loadPresetFile (header.getPresetBox().getCurrentFile());
-        // A loaded preset brings its routing; the input follows its module from then on.
+        // A loaded preset brings its routing; the input follows its module from then on. The
+        // padlock's own click action stores that and lets the INPUT tile move with its module.
+        routingWindow.getInputLockButton().setToggleState (true, juce::sendNotificationSync);
         processor.inputLocked.store (true);
         routingWindow.syncModuleOrder();
         refresh();

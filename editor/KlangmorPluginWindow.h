@@ -116,6 +116,8 @@ private:
     OptionsMenu::WindowActions optionsActions();
     void toggleRoutingWindow();
     void toggleEQWindow (bool speaker);
+    void toggleEnvelopePopup();
+    void hideEnvelopePopup();
     void placeEQWindows();
 
     KlangmorAudioProcessor& processor;

@@ -78,6 +78,28 @@ void EnvelopePopup::layoutContent()
                    { knob->getX() - 15, knob->getBottom() + 2, knob->getWidth() + 30, 12 }, juce::Font (13.0f));
 }
 
+void EnvelopePopup::syncFromParameters()
+{
+    attackKnob.syncFromParameter();
+    releaseKnob.syncFromParameter();
+}
+
+void EnvelopePopup::dismissEditBubbles (int milliseconds)
+{
+    for (auto* knob : { &attackKnob, &releaseKnob })
+        if (auto* bubble = knob->getEditBubble())
+            bubble->startHideTimer (milliseconds);
+}
+
+void EnvelopePopup::deleteBubbles()
+{
+    for (auto* knob : { &attackKnob, &releaseKnob })
+    {
+        knob->valueBubble.reset();
+        knob->editBubble.reset();
+    }
+}
+
 juce::RangedAudioParameter* EnvelopePopup::parameterOf (juce::Slider* slider) const
 {
     if (slider == &attackKnob)

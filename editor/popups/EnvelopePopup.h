@@ -20,6 +20,15 @@ public:
 
     void layoutContent();
 
+    // The window's refresh while the popup shows: both knobs follow their parameters (host
+    // automation among them) without writing anything back.
+    void syncFromParameters();
+    // A click elsewhere in the window: open edit bubbles fade out after this many milliseconds.
+    void dismissEditBubbles (int milliseconds);
+    // Drops both knobs' bubbles; they are made again when next needed, so a popup that opens
+    // again shows none left over from before.
+    void deleteBubbles();
+
     torvo::TorvoKnob& getAttackKnob() noexcept { return attackKnob; }
     torvo::TorvoKnob& getReleaseKnob() noexcept { return releaseKnob; }
     int getNumLabels() const noexcept { return titleLabels.size() + captionLabels.size(); }
