@@ -367,6 +367,8 @@ void KlangmorPluginWindow::comboBoxChanged (juce::ComboBox* box)
         if (box->getSelectedId() == 0)
             return;
         ParameterGestures::writeOnce (parameter, static_cast<torvo::TorvoBox*> (box)->getNormalisedValue());
+        if (box == &body.box (layout::Box::filterType))
+            body.syncFilterBox (view.isOn (ParamIndex::Bypass));
     }
     // Two boxes show one parameter (the model picture and name): both follow at once.
     for (auto* b : body.getBoxes())

@@ -7,14 +7,16 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 
-// The noise envelope popup inside an open editor: how it opens and closes with its button, the
-// window's background and the other knobs, and what it shows while it is open.
+// The plug-in window's own listeners in an open editor: the noise envelope popup (how it opens
+// and closes with its button, the window's background and the other knobs, and what it shows
+// while open), the filter curve that follows its controls, and a preset load from the header.
 namespace
 {
 juce::Point<int> centreOf (const juce::Component& c) { return c.getBounds().getCentre(); }
 
-class EnvelopePopupWindow : public editortest::OpenEditorFixture
+class PluginWindow : public editortest::OpenEditorFixture
 {
 protected:
     void SetUp() override
@@ -43,7 +45,7 @@ protected:
 
 // The open popup covers its own button, so it closes by a click on the bare window or a turn of
 // another knob; however it closed, its button shows it closed and one click opens it again.
-TEST_F (EnvelopePopupWindow, OneClickOpensItAgainAfterAnyWayOfClosing)
+TEST_F (PluginWindow, EnvelopePopupOpensOnOneClickAfterAnyWayOfClosing)
 {
     struct Closer
     {
@@ -84,7 +86,7 @@ TEST_F (EnvelopePopupWindow, OneClickOpensItAgainAfterAnyWayOfClosing)
 }
 
 // Host automation of attack and release shows on the open popup's knobs without writing back.
-TEST_F (EnvelopePopupWindow, OpenPopupFollowsTheHost)
+TEST_F (PluginWindow, OpenEnvelopePopupFollowsTheHost)
 {
     auto* attack = processor->getParameterAt (ParamIndex::NoiseEnvelopeAttack);
     auto* release = processor->getParameterAt (ParamIndex::NoiseEnvelopeRelease);
@@ -112,7 +114,7 @@ TEST_F (EnvelopePopupWindow, OpenPopupFollowsTheHost)
 }
 
 // A popup that opens again shows no bubble left over from the last time it was open.
-TEST_F (EnvelopePopupWindow, ReopenedPopupShowsNoStaleBubble)
+TEST_F (PluginWindow, ReopenedEnvelopePopupShowsNoStaleBubble)
 {
     clickEnvelopeButton();
     ASSERT_TRUE (popup().isVisible());
@@ -138,24 +140,36 @@ TEST_F (EnvelopePopupWindow, ReopenedPopupShowsNoStaleBubble)
         EXPECT_EQ (dynamic_cast<torvo::TorvoKnob::TorvoBubbleEditValueKnob*> (child), nullptr);
 }
 
-// The filter curve follows the cutoff and resonance knobs as they turn, not a refresh later.
-TEST_F (EnvelopePopupWindow, FilterCurveFollowsItsKnobsAtOnce)
+// The filter curve follows its knobs and its type as they change, not a refresh later.
+TEST_F (PluginWindow, FilterCurveFollowsItsControlsAtOnce)
 {
     auto& body = window->getBody();
     auto& curve = body.filterBox();
-    for (auto id : { layout::Knob::filterCutoff, layout::Knob::filterResonance })
+    struct Change
     {
-        SCOPED_TRACE (std::to_string ((int) id));
-        const auto before = curve.getCutoffHz();
-        const auto qBefore = curve.getQ();
+        const char* name;
+        std::function<void()> make;
+    };
+    const auto turn = [&body] (layout::Knob id) {
         auto& knob = body.knob (id);
         knob.setValue (knob.getValue() > 0.5 ? 0.1 : 0.9, juce::sendNotificationSync);
-        EXPECT_TRUE (curve.getCutoffHz() != before || curve.getQ() != qBefore);
+    };
+    const Change changes[] = {
+        { "cutoff", [&] { turn (layout::Knob::filterCutoff); } },
+        { "resonance", [&] { turn (layout::Knob::filterResonance); } },
+        { "type", [&] { curve.setSelectedId (curve.getSelectedId() == 4 ? 5 : 4, juce::sendNotificationSync); } },
+    };
+    for (const auto& change : changes)
+    {
+        SCOPED_TRACE (change.name);
+        const auto before = std::make_tuple (curve.getCutoffHz(), curve.getQ(), curve.getDisplayType(), curve.isFourPole());
+        change.make();
+        EXPECT_NE (std::make_tuple (curve.getCutoffHz(), curve.getQ(), curve.getDisplayType(), curve.isFourPole()), before);
     }
 }
 
 // A loaded preset brings its own routing: the input follows its module, and the padlock says so.
-TEST_F (EnvelopePopupWindow, PresetLoadLocksTheRoutingInput)
+TEST_F (PluginWindow, PresetLoadLocksTheRoutingInput)
 {
     auto& routing = window->getRoutingWindow();
     routing.getInputLockButton().setToggleState (true, juce::sendNotificationSync);
