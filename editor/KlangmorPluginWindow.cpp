@@ -126,6 +126,8 @@ void KlangmorPluginWindow::buildSections()
     addChildComponent (envelopePopup);
     envelopePopup.setBounds (toJuce (layout::place (layout::Place::envelopePopup)));
     envelopePopup.setVisible (body.button (layout::Button::envelope).getToggleState());
+    // A rebuild adds new captions and separators; the popup stays above them.
+    envelopePopup.toFront (false);
 
     addChildComponent (dropOverlay);
     dropOverlay.setBounds (toJuce (layout::place (layout::Place::dropOverlay)));

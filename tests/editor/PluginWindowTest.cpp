@@ -188,3 +188,22 @@ TEST_F (PluginWindow, PresetLoadLocksTheRoutingInput)
     EXPECT_TRUE (routing.getInputTile().draggable);
     preset.deleteFile();
 }
+
+// A skin rebuild (a brightness or contrast change) with the popup open keeps it open and above
+// the rebuilt body, whose new captions would otherwise be drawn over it.
+TEST_F (PluginWindow, EnvelopePopupStaysOnTopOfARebuiltBody)
+{
+    clickEnvelopeButton();
+    ASSERT_TRUE (popup().isVisible());
+    window->skinRefreshed();
+    EXPECT_TRUE (popup().isVisible());
+    EXPECT_TRUE (envelopeButton().getToggleState());
+    guitest::savePng (guitest::snapshot (*window), "envelope-popup-after-rebuild");
+
+    const int popupIndex = window->getIndexOfChildComponent (&popup());
+    for (auto* child : window->getChildren())
+        if (child != &popup() && child->isVisible() && ! child->isAlwaysOnTop()
+            && child->getBounds().intersects (popup().getBounds()))
+            EXPECT_LT (window->getIndexOfChildComponent (child), popupIndex)
+                << "drawn over the popup: " << child->getName() << " at " << child->getBounds().toString();
+}
