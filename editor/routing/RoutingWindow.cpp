@@ -678,6 +678,9 @@ void RoutingWindow::syncModuleStates()
 
 void RoutingWindow::syncInputPosition()
 {
+    followProcessorLock();
+    followProcessorOrder (false, 100);
+
     const auto input = processor.routing.getInput();
     if (input == lastInputIndex)
         return;
@@ -687,9 +690,27 @@ void RoutingWindow::syncInputPosition()
     setInputModule (modules[(size_t) input]);
     commitModuleOrder (false, 90);
     layoutEqAndInputTiles (250, true);
+    showInputOverItsModule (250);
 }
 
 void RoutingWindow::syncModuleOrder()
+{
+    followProcessorLock();
+    followProcessorOrder (true, 100);
+}
+
+// The padlock shows the processor's flag: a loaded preset opens it, a restored state brings its
+// own, and the INPUT tile can be dragged exactly while the padlock is open.
+void RoutingWindow::followProcessorLock()
+{
+    const bool locked = processor.inputLocked.load();
+    if (inputLockButton.getToggleState() == locked || inputTile.dragging)
+        return;
+    inputLockButton.setToggleState (locked, juce::dontSendNotification);
+    inputTile.draggable = locked;
+}
+
+void RoutingWindow::followProcessorOrder (bool writeToProcessor, int milliseconds)
 {
     if (anyModuleDragging())
         return;
@@ -701,8 +722,23 @@ void RoutingWindow::syncModuleOrder()
         auto& tile = *modules[(size_t) routing.order[(size_t) s]];
         tile.slot = tile.previousSlot = tile.dropBoundary = s;
     }
-    commitModuleOrder (true, 100);
-    layoutEqAndInputTiles (100, true);
+    commitModuleOrder (writeToProcessor, milliseconds);
+    layoutEqAndInputTiles (milliseconds, true);
+    showInputOverItsModule (milliseconds);
+    // The ROUTING button's strip shows the new order too.
+    updateMiniModules();
+}
+
+// A closed padlock keeps the INPUT tile in place while the user reorders; an input or order that
+// comes from outside moves it over the module the input now enters before, so it never points
+// at another one.
+void RoutingWindow::showInputOverItsModule (int milliseconds)
+{
+    if (inputModule == nullptr || inputTile.draggable || inputTile.dragging)
+        return;
+    const auto x = inputModule->slot * slotWidth + 32;
+    animateTo (inputTile, inputTile.animator, { x, inputTileY, SmallerModule::width, SmallerModule::height }, milliseconds);
+    inputLockButton.setTopLeftPosition (x - 2, inputTileY - 2);
 }
 
 void RoutingWindow::inputLockButtonOnClick()

@@ -130,7 +130,10 @@ public:
     void hideAnimated();
     // The tiles follow their modules' switches, and the drive tile's title the drive type.
     void syncModuleStates();
+    // Called by the window's timer: the padlock, the order and the input follow what the
+    // processor holds, so a pasted state, a recalled snapshot or a host restore shows at once.
     void syncInputPosition();
+    // After a preset or state load: as above, and the order is written back whole.
     void syncModuleOrder();
 
     const juce::Image& getStripSnapshot() const noexcept { return stripSnapshot; }
@@ -157,6 +160,9 @@ private:
     void layoutEqAndInputTiles (int milliseconds, bool animated);
     void placeInputTile();
     void layoutFromProcessorOrder();
+    void followProcessorLock();
+    void followProcessorOrder (bool writeToProcessor, int milliseconds);
+    void showInputOverItsModule (int milliseconds);
     void updateMiniModules();
     void setHintVisible (bool visible);
     void inputLockButtonOnClick();

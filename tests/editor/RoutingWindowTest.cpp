@@ -222,3 +222,51 @@ TEST (RoutingWindow, SnapshotMidDrag)
     const auto differing = guitest::countDifferences (expected, image, image.getBounds(), 24);
     EXPECT_LE (differing, image.getWidth() * image.getHeight() / 100) << "see " << guitest::savePng (image, "routing-window-mid-drag-actual").getFullPathName();
 }
+
+namespace
+{
+// The strip picture's cell fill in a slot: the microphone and speaker cells are the lighter ones.
+bool stripSlotIsLight (const juce::Image& strip, int slot)
+{
+    return strip.getPixelAt (slot * 44 + 12, 26).getRed() > 0x58;
+}
+} // namespace
+
+TEST (RoutingWindow, OrdersFromOutsideReachTheTilesTheStripAndThePadlock)
+{
+    RoutingFixture f;
+    ASSERT_TRUE (stripSlotIsLight (f.window.getStripSnapshot(), 0));
+    ASSERT_FALSE (stripSlotIsLight (f.window.getStripSnapshot(), 5));
+
+    // A loaded preset: the plug-in window calls syncModuleOrder.
+    f.processor.routing.store ({ { 2, 3, 4, 5, 1, 0 }, 1 });
+    f.processor.inputLocked = true;
+    f.window.syncModuleOrder();
+    EXPECT_EQ (f.window.getSlotToModule(), (std::array<int, 6> { 2, 3, 4, 5, 1, 0 }));
+    EXPECT_FALSE (stripSlotIsLight (f.window.getStripSnapshot(), 0));
+    EXPECT_TRUE (stripSlotIsLight (f.window.getStripSnapshot(), 5));
+    EXPECT_TRUE (f.window.getInputLockButton().getToggleState());
+    EXPECT_TRUE (f.window.getInputTile().draggable);
+
+    // A pasted state, a recalled snapshot or a host restore: only the window's timer runs.
+    f.processor.routing.store ({ { 5, 4, 3, 2, 1, 0 }, 3 });
+    f.processor.inputLocked = false;
+    f.window.syncModuleStates();
+    f.window.syncInputPosition();
+    EXPECT_EQ (f.window.getSlotToModule(), (std::array<int, 6> { 5, 4, 3, 2, 1, 0 }));
+    EXPECT_EQ (f.window.getModule (0).getX(), 5 * 130);
+    EXPECT_FALSE (stripSlotIsLight (f.window.getStripSnapshot(), 0));
+    EXPECT_TRUE (stripSlotIsLight (f.window.getStripSnapshot(), 4));
+    EXPECT_FALSE (f.window.getInputLockButton().getToggleState());
+    EXPECT_FALSE (f.window.getInputTile().draggable);
+    // The INPUT tile shows where the input now enters, whatever the padlock says.
+    EXPECT_EQ (f.window.getInputModule(), &f.window.getModule (3));
+    EXPECT_EQ (f.window.getInputTile().getX(), 2 * 130 + 32) << "the compressor is in slot 2";
+    EXPECT_EQ (f.processor.routing.load(), (RoutingOrder { { 5, 4, 3, 2, 1, 0 }, 3 }));
+
+    // A new order with the same input moves the INPUT tile along with its module as well.
+    f.processor.routing.store ({ { 0, 1, 2, 3, 4, 5 }, 3 });
+    f.window.syncInputPosition();
+    EXPECT_EQ (f.window.getInputTile().getX(), 3 * 130 + 32);
+    EXPECT_EQ (f.window.getInputLockButton().getPosition(), juce::Point<int> (3 * 130 + 30, 45));
+}
