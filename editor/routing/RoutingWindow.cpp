@@ -179,9 +179,11 @@ void Module::timerCallback()
     setMouseCursor (juce::MouseCursor::DraggingHandCursor);
 }
 
-void Module::mouseUp (const juce::MouseEvent& e)
+void Module::mouseUp (const juce::MouseEvent&)
 {
-    if (ctrlHeld (e) || ! dragging)
+    // Ctrl decides only what a press does: a drag under way ends here whatever keys are down,
+    // or the tile would be left floating and the window would stop following the processor.
+    if (! dragging)
         return;
 
     stopTimer();
@@ -273,9 +275,10 @@ void SmallerModule::timerCallback()
     slot = slotFor (getX());
 }
 
-void SmallerModule::mouseUp (const juce::MouseEvent& e)
+void SmallerModule::mouseUp (const juce::MouseEvent&)
 {
-    if (! draggable || ctrlHeld (e) || ! dragging)
+    // As for the module tiles, a drag under way always ends at the release.
+    if (! dragging)
         return;
     stopTimer();
     dragging = moved = false;

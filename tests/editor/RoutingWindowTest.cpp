@@ -38,9 +38,9 @@ struct TileHand
         guitest::pumpMessages (40);
     }
 
-    void release()
+    void release (juce::ModifierKeys mods = {})
     {
-        tile.mouseUp (at (down, {}, true));
+        tile.mouseUp (at (down, mods, true));
         juce::ModifierKeys::currentModifiers = {};
         guitest::pumpMessages (20);
     }
@@ -136,6 +136,39 @@ TEST (RoutingWindow, InputTileAndItsPadlock)
     hand2.release();
     const auto now = f.processor.routing.load();
     EXPECT_EQ (now.input, now.order[(size_t) inputSlot]);
+}
+
+TEST (RoutingWindow, ADragLetGoWithCtrlHeldStillLands)
+{
+    // Ctrl only decides what a press does; a drag that has begun ends at the release whatever
+    // keys are down then, instead of leaving the tile floating between the slots.
+    RoutingFixture f;
+    auto& drive = f.window.getModule (2);
+    TileHand hand (drive);
+    hand.press();
+    hand.dragLeftEdgeTo (455);
+    hand.release (juce::ModifierKeys::ctrlModifier);
+    EXPECT_FALSE (drive.dragging);
+    EXPECT_EQ (drive.slot, 3);
+    EXPECT_EQ (drive.getX(), 3 * 130);
+    EXPECT_EQ (f.order(), (std::array<int, 6> { 0, 1, 3, 2, 4, 5 }));
+    EXPECT_TRUE (f.window.getInputLockButton().isVisible());
+
+    // The order from outside is followed again once nothing is held.
+    f.processor.routing.store ({ { 5, 4, 3, 2, 1, 0 }, 0 });
+    f.window.syncModuleOrder();
+    EXPECT_EQ (f.window.getSlotToModule(), (std::array<int, 6> { 5, 4, 3, 2, 1, 0 }));
+
+    auto& input = f.window.getInputTile();
+    f.window.getInputLockButton().setToggleState (true, juce::sendNotificationSync);
+    TileHand inputHand (input);
+    inputHand.press();
+    input.mouseDrag (inputHand.at (inputHand.down + juce::Point<float> ((float) (300 - input.getX()), 0.0f),
+                                   juce::ModifierKeys::leftButtonModifier, true));
+    inputHand.release (juce::ModifierKeys::ctrlModifier);
+    EXPECT_FALSE (input.dragging);
+    EXPECT_EQ (f.processor.routing.getInput(), f.processor.routing.load().order[2]);
+    EXPECT_TRUE (f.window.getInputLockButton().isVisible());
 }
 
 TEST (RoutingWindow, CtrlClickTogglesAModuleInOneGesture)
