@@ -224,6 +224,10 @@ void EQWrapperEditor::buttonClicked (juce::Button* button)
 void EQWrapperEditor::showAnimated()
 {
     resized();
+    // An editor that opens on a window left open paints it before its first refresh tick: place
+    // the bands, the power state and the overlay now, or that first frame shows every dot piled
+    // in a corner over a flat curve.
+    syncFromParameters();
     animator.fadeIn (this, fadeMs);
     spectroscope->startAnalysis();
 }

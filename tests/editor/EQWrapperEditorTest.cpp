@@ -1,6 +1,8 @@
 #include "GuiTestSupport.h"
 #include "editor/ProcessorView.h"
 
+#include "editor/KlangmorPluginWindow.h"
+#include "editor/KlangmorProcessorEditor.h"
 #include "editor/eq/EQWrapperEditor.h"
 #include "processor/KlangmorAudioProcessor.h"
 
@@ -106,6 +108,33 @@ TEST (EQWindow, PassBandsAtTheirEdgesDrawUnityAndBandsUpdateOnlyWhenChanged)
         f.eq.syncFromParameters();
         EXPECT_EQ (f.eq.getOverlay().isVisible(), value < 0.5f) << value;
     }
+}
+
+// A host paints a reopened editor before its first refresh tick: an EQ window left open must
+// already show its bands, its curve, its power state and its overlay in that first frame.
+TEST (EQWindow, AWindowLeftOpenShowsItsParametersInTheReopenedEditorsFirstFrame)
+{
+    GUITEST_REQUIRE_DISPLAY();
+    KlangmorAudioProcessor processor;
+    const auto set = [&] (const char* name, float value) { ProcessorView::findParameterNamed (processor, name)->setValueNotifyingHost (value); };
+    set ("SpeakerEQ Band1 Gain", 0.8f);  // +14.4 dB
+    set ("SpeakerEQ Band3 Freq", 0.55f); // 20 + 19980 x 0.55^4 Hz
+    set ("SpeakerEQ Enable", 0.0f);
+    processor.speakerEQShown = true;
+
+    // No message runs between building the editor and looking at it.
+    KlangmorProcessorEditor editor (processor);
+    auto& eq = editor.getPluginWindow()->getEQWindow (true);
+    ASSERT_TRUE (eq.isVisible());
+    auto& graph = eq.getGraph();
+
+    const auto band1 = graph.getBandFrequency (1);
+    EXPECT_NEAR (band1 / (20.0f + 19980.0f * std::pow (0.3f, 4.0f)), 1.0f, 0.02f);
+    EXPECT_NEAR (graph.getBandGain (1), 14.4f, 0.5f);
+    EXPECT_NEAR (graph.getBandMagnitudeDb (1, band1), 14.4f, 0.5f) << "the curve, not only the dot";
+    EXPECT_NEAR (graph.getBandFrequency (3) / (20.0f + 19980.0f * std::pow (0.55f, 4.0f)), 1.0f, 0.02f);
+    EXPECT_FALSE (eq.getEnableButton().getToggleState());
+    EXPECT_TRUE (eq.getOverlay().isVisible());
 }
 
 TEST (EQWindow, UnboundWindowIgnoresEverything)
