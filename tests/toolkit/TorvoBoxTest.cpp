@@ -331,3 +331,24 @@ TEST_F (BoxFixture, LockMenuLocksAndSendsItsMessages)
 }
 
 } // namespace
+
+// A real click lands on the box's text label, which covers the box but for a one-pixel margin:
+// the zones are still measured across the box itself.
+TEST_F (BoxFixture, ClickZonesHoldUnderRealHitTesting)
+{
+    window->focus();
+    const struct { bool edgeZones; int width, x; int selected; } cases[] = {
+        { false, 200, 99, 1 }, { false, 200, 100, 3 },
+        { true, 220, 44, 1 }, { true, 220, 45, 2 }, { true, 220, 175, 2 }, { true, 220, 176, 3 },
+    };
+    for (const auto& c : cases)
+    {
+        auto box = makeBox (5, nullptr, false, false, c.width);
+        box->setArrows (true, c.edgeZones, c.edgeZones ? -1 : 42);
+        box->setSelectedItemIndex (2, juce::dontSendNotification);
+        window->click (box->getBounds().getTopLeft() + juce::Point<int> (c.x, 15));
+        EXPECT_EQ (box->getSelectedItemIndex(), c.selected) << c.edgeZones << " x " << c.x;
+        box->hidePopup();
+        guitest::pumpMessages (10);
+    }
+}

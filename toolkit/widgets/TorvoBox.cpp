@@ -370,7 +370,9 @@ void TorvoBox::mouseDown (const juce::MouseEvent& e)
     {
         if (arrowsEnabled)
         {
-            const auto x = e.getPosition().x;
+            // A press usually lands on the text label, which sits one pixel in from the box's
+            // edge: the zones are measured across the box.
+            const auto x = e.getEventRelativeTo (this).getPosition().x;
             const auto w = getWidth();
             if (! edgeZones)
             {
