@@ -443,6 +443,8 @@ TEST_F (KnobFixture, RightButtonOpensTheMenuUnlessSwappedOrUnbound)
         { true, true, leftButton, true },
         { true, true, rightButton, false },
         { false, false, rightButton, false },   // a knob without a parameter has no menu
+        { true, false, widgettest::ctrlLeftButton, false },   // Ctrl is the slider's fine drag, not a menu
+        { true, true, widgettest::ctrlLeftButton, true },
     };
     for (const auto& c : cases)
     {

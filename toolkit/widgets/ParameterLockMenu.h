@@ -4,8 +4,8 @@
 
 #include <memory>
 
-// What the knob, the button and the box share for their parameter locks: the popup-press rule,
-// the lock menu entries, and the embedded padlock and chevron pictures.
+// What the knob, the button and the box share for their parameter locks: the popup-press rule
+// of the button and the box, the lock menu entries, and the embedded padlock and chevron pictures.
 // Threads: message thread only.
 namespace torvo
 {
@@ -18,7 +18,8 @@ juce::ModifierKeys currentModifiers (bool swapMouseButtons);
 // The same event carrying other modifier keys, for handing an adjusted press on to JUCE.
 juce::MouseEvent withModifiers (const juce::MouseEvent& e, juce::ModifierKeys modifiers);
 
-// A press that opens a widget's menu instead of working the widget.
+// A press that opens a button's or box's menu instead of working it: the right button or Ctrl.
+// (A knob opens its menu with the right button alone; Ctrl refines its drag.)
 bool isPopupPress (const juce::ModifierKeys& modifiers);
 
 // The menu ids of one widget kind's lock entries.

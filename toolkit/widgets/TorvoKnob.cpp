@@ -179,7 +179,9 @@ void TorvoKnob::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
-    if (isPopupPress (mods) && (editEnabled || lockEnabled || randomLockEnabled))
+    // Only the right button opens the knob's menu: Ctrl with the left one is the slider's own
+    // fine (velocity) drag, unlike on the buttons and boxes, which have no drag to refine.
+    if (mods.isRightButtonDown() && (editEnabled || lockEnabled || randomLockEnabled))
     {
         buildPopupMenu();
         menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
