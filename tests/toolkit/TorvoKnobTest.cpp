@@ -688,3 +688,27 @@ TEST (KnobLook, KnobsBubblesAndPadlockOnAPanel)
     knobs.clear();
     panel.setLookAndFeel (nullptr);
 }
+
+// Asking for the edit bubble again while it still fades away (a Shift-click just after a drag or
+// a click elsewhere sent it off) shows it again at once, ready for typing.
+TEST_F (KnobFixture, EditBubbleReopensWhileItFadesAway)
+{
+    guitest::TestWindow window (host);
+    bind (processor.gain);
+    knob.showEditBubble();
+    auto* edit = knob.getEditBubble();
+    ASSERT_NE (edit, nullptr);
+    edit->finishFades();
+    ASSERT_TRUE (edit->isVisible());
+
+    // The fade away runs for 300 ms; the new request comes a moment into it.
+    edit->fadeOut();
+    ASSERT_FALSE (edit->isVisible());
+    runMessageLoop (30);
+    knob.showEditBubble();
+    EXPECT_TRUE (edit->isVisible());
+    // What is left running is the fade in, not the old fade away: it ends shown, at full alpha.
+    edit->finishFades();
+    EXPECT_TRUE (edit->isVisible());
+    EXPECT_NEAR (edit->getAlpha(), knob.bubbleMaxAlpha, 1.0f / 255.0f);
+}

@@ -332,6 +332,9 @@ void TorvoKnob::showEditBubble()
             bubbleHost->addChildComponent (*editBubble);
     }
 
+    // A fade-out still running keeps the bubble's alpha up while it is already hidden, so the
+    // fade-in below would not start: end any fade first, as the value bubble does.
+    editBubble->finishFades();
     editBubble->showText (parameter->getText (parameter->getValue(), editTextLength));
     if (editBubble->getAlpha() < bubbleMaxAlpha)
         editBubble->fadeIn();
