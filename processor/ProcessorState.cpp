@@ -98,6 +98,9 @@ void KlangmorAudioProcessor::applyStateXml (const juce::XmlElement* element, boo
 {
     if (StateElement::isStateElement (element))
     {
+        // A snapshot recall still waiting for the timer was asked for before this state arrived;
+        // recalled after it, it would overwrite the restore, preset or paste the user just made.
+        pendingSnapshot.store (-1);
         forgetNoiseSample();
 
         for (int i = 0; i < ParamIndex::count; ++i)
@@ -214,8 +217,10 @@ void KlangmorAudioProcessor::storeSnapshot (int slot)
 void KlangmorAudioProcessor::recallSnapshot (int slot)
 {
     // Decoding XML and loading impulse responses would stall the audio; a recall asked for on any
-    // other thread (host automation of "Snapshot") waits for the message thread's timer.
-    if (! juce::MessageManager::existsAndIsCurrentThread())
+    // other thread (host automation of "Snapshot") waits for the message thread's timer. An
+    // offline render has no deadline to miss and may run far ahead of the timer, so there the
+    // recall happens at once, at the point of the render the automation put it.
+    if (! juce::MessageManager::existsAndIsCurrentThread() && ! isNonRealtime())
     {
         pendingSnapshot.store (slot);
         return;

@@ -1,5 +1,6 @@
 #include "ProcessorTestUtils.h"
 
+#include <functional>
 #include <thread>
 
 using namespace testutil;
@@ -133,6 +134,71 @@ TEST (State, SnapshotsStoreRecallAndTheSnapshotParameter)
     setParam (p, ParamIndex::FilterCutoff, 0.5f);
     p.recallSnapshot (7);
     EXPECT_FLOAT_EQ (p.getParameterAt (ParamIndex::FilterCutoff)->getValue(), 0.5f);
+}
+
+TEST (State, AutomatedSnapshotRecallsLandWhereTheHostPutThem)
+{
+    // Slot 2 holds cutoff 0.25; the host's automation thread asks for it while 0.75 plays.
+    auto prepareWithSnapshot = [] (KlangmorAudioProcessor& p) {
+        setParam (p, ParamIndex::FilterCutoff, 0.25f);
+        p.storeSnapshot (2);
+        setParam (p, ParamIndex::FilterCutoff, 0.75f);
+    };
+    auto automateSlot2 = [] (KlangmorAudioProcessor& p) {
+        std::thread host ([&p] { setParamText (p, ParamIndex::Snapshot, "3"); });
+        host.join();
+    };
+
+    {
+        // An offline render is not paced by the message thread: the recall lands at once, at the
+        // point of the render the automation put it.
+        auto p = makePrepared();
+        p->setNonRealtime (true);
+        prepareWithSnapshot (*p);
+        automateSlot2 (*p);
+        EXPECT_FLOAT_EQ (p->getParameterAt (ParamIndex::FilterCutoff)->getValue(), 0.25f);
+        EXPECT_EQ (p->currentSnapshot, 2);
+    }
+
+    // A recall still waiting for the timer when a state arrives was asked for before it: the
+    // state the user or the host just applied stands.
+    const auto folder = juce::File::createTempFile ("presets");
+    folder.createDirectory();
+    const auto preset = folder.getChildFile ("Cutoff.hvp");
+    juce::MemoryBlock block;
+    juce::String text;
+    {
+        // The project carries the same snapshot, as a project saved after storing it does.
+        KlangmorAudioProcessor source;
+        prepareWithSnapshot (source);
+        setParam (source, ParamIndex::FilterCutoff, 0.6f);
+        ASSERT_TRUE (source.savePresetFile (preset.getFullPathName()).wasOk());
+        block = stateOf (source);
+        text = source.getStateText();
+    }
+    const std::pair<const char*, std::function<void (KlangmorAudioProcessor&)>> applies[] = {
+        { "host restore", [&] (KlangmorAudioProcessor& p) { p.setStateInformation (block.getData(), (int) block.getSize()); } },
+        { "preset", [&] (KlangmorAudioProcessor& p) { p.loadPresetFile (preset.getFullPathName()); } },
+        { "paste", [&] (KlangmorAudioProcessor& p) { p.applyStateText (text); } },
+    };
+    for (const auto& [name, apply] : applies)
+    {
+        KlangmorAudioProcessor p;
+        prepareWithSnapshot (p);
+        automateSlot2 (p);
+        apply (p);
+        p.timerCallback (0);
+        EXPECT_FLOAT_EQ (p.getParameterAt (ParamIndex::FilterCutoff)->getValue(), 0.6f) << name;
+    }
+
+    // Something that is no state applies nothing, so the waiting recall still follows.
+    KlangmorAudioProcessor p;
+    prepareWithSnapshot (p);
+    automateSlot2 (p);
+    p.applyStateText ("not a state");
+    p.timerCallback (0);
+    EXPECT_FLOAT_EQ (p.getParameterAt (ParamIndex::FilterCutoff)->getValue(), 0.25f);
+    folder.deleteRecursively();
 }
 
 TEST (State, ClipboardTextRoundTrip)
