@@ -153,6 +153,19 @@ void WarbleDelay::processBlock (float* left, float* right, int numSamples, torvo
     if (enable == nullptr)
         return;
 
-    torvo::processWithEnable (left, right, numSamples, enable->getValueSmoother(),
-                              [this] (float* l, float* r) { processSample (l, r); });
+    auto& e = enable->getValueSmoother();
+    if (! e.isRamping() && ! (e.targetValue > 0.0f))
+    {
+        // Resting off the block passes untouched and the modulators hold still, but the rings go on
+        // taking the input: switching on then fades into the live signal, not into the last 2 ms
+        // heard before the drive went off, which would replay as a blip of old audio.
+        for (int i = 0; i < numSamples; ++i)
+        {
+            leftRing.push (left[i]);
+            rightRing.push (right[i]);
+        }
+        return;
+    }
+
+    torvo::processWithEnable (left, right, numSamples, e, [this] (float* l, float* r) { processSample (l, r); });
 }

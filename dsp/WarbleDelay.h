@@ -71,7 +71,8 @@ public:
     void setRate (float x) noexcept;
 
     void processSample (float* left, float* right) noexcept;
-    // The enable crossfade around processSample; with enable resting off nothing advances.
+    // The enable crossfade around processSample. With enable resting off the block is left as it
+    // is and the modulators hold, while the rings keep recording the input.
     void processBlock (float* left, float* right, int numSamples, torvo::EnableControl* enable) noexcept;
 
     // Reproducible wander for tests and renders; normally it is seeded from the clock.

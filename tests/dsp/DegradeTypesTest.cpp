@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 // The seven degradation drive types behind one adapter, each set from normalised p1, p2 with the
@@ -197,6 +198,11 @@ TEST (DegradeTypes, EnableRestingOffIsBitExactAndHoldsTheState)
         drive->process (l1.data(), r1.data(), block, *off);
         EXPECT_EQ (l1, inLeft) << type.name;
         EXPECT_EQ (r1, inRight) << type.name;
+
+        // The warble's rings go on recording the input while it rests off, so it comes back on with
+        // the live signal rather than the audio before the off block (its own tests show this).
+        if (std::string (type.name) == "Warble")
+            continue;
 
         fill (l1, r1, rate, 9000);
         l2 = l1, r2 = r1;

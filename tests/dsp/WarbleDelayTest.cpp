@@ -1,13 +1,22 @@
 #include <gtest/gtest.h>
 
+#include "dsp/EnableControl.h"
 #include "dsp/WarbleDelay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 namespace
 {
 const double rates[] = { 44100.0, 96000.0, 192000.0, 384000.0, 768000.0 };
+
+struct Switch : torvo::EnableControl
+{
+    LinearSmoother ramp;
+    explicit Switch (double rate) { ramp.reset (rate); ramp.setTargetValue (1.0f); ramp.snapToTarget(); }
+    LinearSmoother& getValueSmoother() noexcept override { return ramp; }
+};
 } // namespace
 
 TEST (WarbleDelay, DepthZeroIsExactlyAThreeSampleDelay)
@@ -121,4 +130,58 @@ TEST (WarbleDelay, SilenceAfterSoundPlaysOutTheRing)
     // Between 3 and 3 + 88 samples of tail, plus the interpolator's reach of one sample.
     EXPECT_GE (audible, 3);
     EXPECT_LE (audible, 3 + 88 + 2);
+}
+
+TEST (WarbleDelay, SwitchingOnFadesIntoTheLiveSignalNotIntoOldAudio)
+{
+    // The drive plays a tone, fades off and rests off for a while, then fades on again. Whatever
+    // played before it went off must not come back: in silence the fade-in stays silent, and with
+    // no modulation the fade-in is exactly the live input crossfaded into itself 3 samples late.
+    constexpr double rate = 44100.0;
+    constexpr int block = 256;
+    struct Case { float depth; bool silentWhenSwitchedOn; };
+    for (const auto c : { Case { 1.0f, true }, Case { 0.0f, false } })
+    {
+        WarbleDelay warble;
+        warble.seedModulator (11);
+        warble.setDepth (c.depth);
+        warble.setRate (0.3f);
+        warble.prepare (rate);
+        Switch enable (rate);
+
+        std::vector<float> in (200 * block);
+        for (size_t i = 0; i < in.size(); ++i)
+        {
+            const bool sounding = ! c.silentWhenSwitchedOn || i < 60 * block;
+            in[i] = sounding ? 0.8f * std::sin (0.06f * (float) i) : 0.0f;
+        }
+
+        double worst = 0.0;
+        std::vector<float> l (block), r (block);
+        for (int b = 0; b < 200; ++b)
+        {
+            if (b == 50)
+                enable.ramp.setTargetValue (0.0f);
+            if (b == 150)
+                enable.ramp.setTargetValue (1.0f);
+
+            auto e = enable.ramp; // the ramp the block will follow, sample by sample
+            const size_t pos = (size_t) b * block;
+            std::copy (in.begin() + (long) pos, in.begin() + (long) pos + block, l.begin());
+            r = l;
+            warble.processBlock (l.data(), r.data(), block, &enable);
+
+            if (b < 150 || b > 153)
+                continue;
+            for (int i = 0; i < block; ++i)
+            {
+                const float g = e.getNextValue();
+                const size_t n = pos + (size_t) i;
+                const double expected = c.silentWhenSwitchedOn ? 0.0 : (1.0 - g) * in[n] + g * in[n - 3];
+                worst = std::max (worst, std::abs (l[(size_t) i] - expected));
+                ASSERT_EQ (l[(size_t) i], r[(size_t) i]);
+            }
+        }
+        EXPECT_LT (worst, 1e-6) << "depth " << c.depth;
+    }
 }
