@@ -73,10 +73,8 @@ void Compressor::Biquad::designShelf() noexcept
     b1 = (float) d1; b2 = (float) d2;
 }
 
-Compressor::Compressor (double rate, int maximumPassLength)
-    : sampleRate (rate > 0.0 ? rate : 44100.0),
-      bufferSize (std::max (1, maximumPassLength)),
-      reductions ((size_t) std::max (1, maximumPassLength), 0.0f)
+Compressor::Compressor (double rate, int /*bufferSize*/)
+    : sampleRate (rate > 0.0 ? rate : 44100.0)
 {
     auto designShelf = [this] (Biquad& b, int32_t type, float hz, float db) {
         b.type = type;
@@ -149,60 +147,27 @@ float Compressor::reductionDb (float levelDb) const noexcept
     return 0.0f;
 }
 
-void Compressor::computeReductions (const float* inLeft, const float* inRight, int numSamples) noexcept
+float Compressor::nextReduction (float left, float right) noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
+    float s = (left + right) * 0.5f;
+    s = highShelf.process (lowShelf.process (s));
+
+    const float s2 = s * s;
+    meanSquare = (meanSquare - s2) * detectorCoefficient + s2;
+    // A sample too loud for its square (or a NaN) would hold the detector for good.
+    if (! (meanSquare < std::numeric_limits<float>::max()))
     {
-        float s = (inLeft[i] + inRight[i]) * 0.5f;
-        s = highShelf.process (lowShelf.process (s));
-
-        const float s2 = s * s;
-        meanSquare = (meanSquare - s2) * detectorCoefficient + s2;
-        // A sample too loud for its square (or a NaN) would hold the detector for good.
-        if (! (meanSquare < std::numeric_limits<float>::max()))
-        {
-            meanSquare = 0.0f;
-            lowShelf.z1 = lowShelf.z2 = highShelf.z1 = highShelf.z2 = 0.0f;
-        }
-        const float level = meanSquare > 0.0f ? 10.0f * std::log10 (meanSquare) : silenceDb;
-        const float r = reductionDb (level);
-
-        float held = releaseStages[0].process (r);
-        for (size_t k = 1; k < releaseStages.size(); ++k)
-            held = std::max (held, releaseStages[k].process (r));
-
-        reductions[(size_t) i] = finalFollower.process (held);
+        meanSquare = 0.0f;
+        lowShelf.z1 = lowShelf.z2 = highShelf.z1 = highShelf.z2 = 0.0f;
     }
-}
+    const float level = meanSquare > 0.0f ? 10.0f * std::log10 (meanSquare) : silenceDb;
+    const float r = reductionDb (level);
 
-void Compressor::processPass (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numSamples) noexcept
-{
-    computeReductions (inLeft, inRight, numSamples);
+    float held = releaseStages[0].process (r);
+    for (size_t k = 1; k < releaseStages.size(); ++k)
+        held = std::max (held, releaseStages[k].process (r));
 
-    const bool crossfading = enableRamp.isRamping();
-    for (int i = 0; i < numSamples; ++i)
-    {
-        if (amount.isRamping())
-            updateAmount (amount.getNextValue());
-        if (envelope.isRamping())
-            updateEnvelope (envelope.getNextValue());
-
-        const float gainDb = makeup - reductions[(size_t) i];
-        const float g = gainDb <= silenceDb ? 0.0f : std::exp (gainDb * dbToNaturalLog);
-
-        const float dryL = inLeft[i], dryR = inRight[i];
-        float wetL = dryL + mix * (g * dryL - dryL);
-        float wetR = dryR + mix * (g * dryR - dryR);
-
-        if (crossfading)
-        {
-            const float v = enableRamp.getNextValue();
-            wetL = dryL + (wetL - dryL) * v;
-            wetR = dryR + (wetR - dryR) * v;
-        }
-        outLeft[i] = wetL;
-        outRight[i] = wetR;
-    }
+    return finalFollower.process (held);
 }
 
 void Compressor::process (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numSamples) noexcept
@@ -220,9 +185,32 @@ void Compressor::process (const float* inLeft, const float* inRight, float* outL
         return;
     }
 
-    for (int start = 0; start < numSamples; start += bufferSize)
+    // The curve moves before the side chain reads it, sample by sample: the reduction and the
+    // makeup that offsets it always belong to the same curve, so a change of amount or envelope
+    // glides at any block size instead of lifting the level until the next block.
+    const bool crossfading = enableRamp.isRamping();
+    for (int i = 0; i < numSamples; ++i)
     {
-        const int n = std::min (bufferSize, numSamples - start);
-        processPass (inLeft + start, inRight + start, outLeft + start, outRight + start, n);
+        if (amount.isRamping())
+            updateAmount (amount.getNextValue());
+        if (envelope.isRamping())
+            updateEnvelope (envelope.getNextValue());
+
+        // Read before writing: in and out may be the same buffers.
+        const float dryL = inLeft[i], dryR = inRight[i];
+        const float gainDb = makeup - nextReduction (dryL, dryR);
+        const float g = gainDb <= silenceDb ? 0.0f : std::exp (gainDb * dbToNaturalLog);
+
+        float wetL = dryL + mix * (g * dryL - dryL);
+        float wetR = dryR + mix * (g * dryR - dryR);
+
+        if (crossfading)
+        {
+            const float v = enableRamp.getNextValue();
+            wetL = dryL + (wetL - dryL) * v;
+            wetR = dryR + (wetR - dryR) * v;
+        }
+        outLeft[i] = wetL;
+        outRight[i] = wetR;
     }
 }

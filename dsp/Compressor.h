@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <vector>
 
 #include "dsp/LinearSmoother.h"
 
@@ -9,7 +8,7 @@
 // lift, so low end pumps less and sibilance is caught), a mean-square detector, an infinite-ratio
 // soft knee, a release built from four followers of growing length (short bursts recover fast,
 // sustained compression slowly), parallel mixing and a 150 ms enable crossfade.
-// Threads: construction and destruction (the only allocation) in preparation; the targets of
+// Threads: construction and destruction in preparation; the targets of
 // `amount`, `envelope` and `enableRamp`, setEnabled and process on the audio thread.
 class Compressor
 {
@@ -59,8 +58,8 @@ public:
     static constexpr float detectorMs = 5.0f;
     static constexpr float enableRampSeconds = 0.15f;
 
-    // bufferSize: the longest block processed in one pass (the processor passes twice its block
-    // size); longer blocks are processed in passes of that length, so nothing grows while playing.
+    // bufferSize is the processor's prepared block length (twice its block size). Processing runs
+    // sample by sample without work buffers, so no block is too long and nothing grows while playing.
     Compressor (double sampleRate, int bufferSize);
 
     // Back to a fresh compressor's state: the detector, shelves and followers at rest, every ramp
@@ -98,9 +97,6 @@ private:
     void updateAmount (float a) noexcept;
     void updateEnvelope (float e) noexcept;
     void updateMakeup() noexcept { makeup = envelopeOffset + 0.5f * reductionDb (0.0f); }
-    void computeReductions (const float* inLeft, const float* inRight, int numSamples) noexcept;
-    void processPass (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numSamples) noexcept;
-
-    int bufferSize = 0;
-    std::vector<float> reductions; // the final reduction D in dB of each sample of a pass
+    // One sample of the side chain: the final reduction D in dB for this stereo input.
+    float nextReduction (float left, float right) noexcept;
 };

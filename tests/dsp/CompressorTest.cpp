@@ -146,3 +146,41 @@ TEST (Compressor, BlocksLongerThanTheBufferAreProcessedInPasses)
     EXPECT_EQ (l, l2);
     EXPECT_EQ (r, r2);
 }
+
+// A jump of Amount on a steady level: the gain glides from the old curve's to the new one's. The
+// makeup and the reduction it offsets move together, so no block size lifts the level above
+// where it started on the way (a one-block lag of the reduction behind the makeup would), and
+// every block size gives the same output.
+TEST (Compressor, AmountChangeGlidesTheSameAtAnyBlockSize)
+{
+    const float x = std::pow (10.0f, (-10.0f + 12.1f) / 20.0f); // detected at -10 dB
+    const int change = 40960, length = change + 22050;
+    std::vector<float> reference;
+
+    for (int block : { 64, 512, 2048 })
+    {
+        auto c = makeCompressor (0.3f, 0.0f, 2 * block);
+        std::vector<float> l ((size_t) length, x), r ((size_t) length, x);
+        for (int start = 0; start < length; start += block)
+        {
+            if (start == change)
+                c->amount.setTargetValue (0.9f);
+            const int n = std::min (block, length - start);
+            c->process (l.data() + start, r.data() + start, l.data() + start, r.data() + start, n);
+        }
+
+        const float beforeDb = 20.0f * std::log10 (l[(size_t) change - 1] / x);
+        const float afterDb = 20.0f * std::log10 (l.back() / x);
+        float highestDb = -100.0f;
+        for (int i = change; i < length; ++i)
+            highestDb = std::max (highestDb, 20.0f * std::log10 (l[(size_t) i] / x));
+
+        EXPECT_GT (beforeDb, afterDb + 5.0f) << block; // more amount, more reduction at this level
+        // The final follower's 1 ms attack lets the reduction trail the 10 ms makeup ramp a little.
+        EXPECT_LT (highestDb, beforeDb + 1.0f) << block;
+        if (reference.empty())
+            reference = l;
+        else
+            EXPECT_EQ (l, reference) << block;
+    }
+}
