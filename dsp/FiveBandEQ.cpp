@@ -54,6 +54,9 @@ void FiveBandEQ::prepare (double newSampleRate) noexcept
         auto& s = smoothers[(size_t) setting];
         s.targetValue = s.currentValue = (float) juce::jlimit (lowestFrequencyHz, maxFrequency, (double) s.targetValue);
     }
+    for (auto* presence : { &highPassPresence, &lowPassPresence })
+        presence->reset (newSampleRate, rampSeconds);
+    settlePresence();
     updateCoefficients();
 }
 
@@ -84,6 +87,7 @@ void FiveBandEQ::snapToTargets() noexcept
 {
     for (auto& s : smoothers)
         s.snapToTarget();
+    settlePresence();
     updateCoefficients();
 }
 
@@ -92,7 +96,6 @@ void FiveBandEQ::reset() noexcept
     snapToTargets();
     for (auto& f : filters)
         f.reset();
-    highPassWasInUse = lowPassWasInUse = false;
 }
 
 namespace
@@ -170,42 +173,67 @@ bool FiveBandEQ::lowPassInUse() const noexcept
     return s.targetValue < (float) highestFrequencyHz || s.currentValue < (float) highestFrequencyHz;
 }
 
+void FiveBandEQ::settlePresence() noexcept
+{
+    highPassPresence.targetValue = highPassInUse() ? 1.0f : 0.0f;
+    lowPassPresence.targetValue = lowPassInUse() ? 1.0f : 0.0f;
+    highPassPresence.snapToTarget();
+    lowPassPresence.snapToTarget();
+}
+
+// Moves a pass band's share towards its use and returns this sample's share. A band that comes
+// back after a rest starts from clean state rather than a memory from long ago; the rising share
+// hides its first samples.
+float FiveBandEQ::nextPresence (LinearSmoother& presence, bool inUse, size_t band) noexcept
+{
+    const float target = inUse ? 1.0f : 0.0f;
+    if (target != presence.targetValue)
+    {
+        if (! presence.isRamping() && presence.currentValue == 0.0f)
+        {
+            filters[2 * band].reset();
+            filters[2 * band + 1].reset();
+        }
+        presence.setTargetValue (target);
+    }
+    return presence.getNextValue();
+}
+
+void FiveBandEQ::runPassBand (size_t band, float share, float& l, float& r) noexcept
+{
+    if (share <= 0.0f)
+        return;
+
+    const float wetL = filters[2 * band].processSingleSampleRaw (l);
+    const float wetR = filters[2 * band + 1].processSingleSampleRaw (r);
+    if (share >= 1.0f)
+    {
+        l = wetL;
+        r = wetR;
+    }
+    else
+    {
+        l += share * (wetL - l);
+        r += share * (wetR - r);
+    }
+}
+
 void FiveBandEQ::processSample (float* left, float* right) noexcept
 {
     if (anyRamping())
         advanceAndDesign (false);
 
-    const bool highPass = highPassInUse();
-    const bool lowPass = lowPassInUse();
-    if (highPass && ! highPassWasInUse)
-    {
-        filters[2 * highPassBand].reset();
-        filters[2 * highPassBand + 1].reset();
-    }
-    if (lowPass && ! lowPassWasInUse)
-    {
-        filters[2 * lowPassBand].reset();
-        filters[2 * lowPassBand + 1].reset();
-    }
-    highPassWasInUse = highPass;
-    lowPassWasInUse = lowPass;
+    const float highPass = nextPresence (highPassPresence, highPassInUse(), highPassBand);
+    const float lowPass = nextPresence (lowPassPresence, lowPassInUse(), lowPassBand);
 
     float l = *left, r = *right;
-    if (highPass)
-    {
-        l = filters[2 * highPassBand].processSingleSampleRaw (l);
-        r = filters[2 * highPassBand + 1].processSingleSampleRaw (r);
-    }
+    runPassBand (highPassBand, highPass, l, r);
     for (size_t band = peak1Band; band <= peak3Band; ++band)
     {
         l = filters[2 * band].processSingleSampleRaw (l);
         r = filters[2 * band + 1].processSingleSampleRaw (r);
     }
-    if (lowPass)
-    {
-        l = filters[2 * lowPassBand].processSingleSampleRaw (l);
-        r = filters[2 * lowPassBand + 1].processSingleSampleRaw (r);
-    }
+    runPassBand (lowPassBand, lowPass, l, r);
     *left = l;
     *right = r;
 }

@@ -72,6 +72,10 @@ private:
     void designBand (size_t band, const std::array<double, numSettings>& values) noexcept;
     bool highPassInUse() const noexcept;
     bool lowPassInUse() const noexcept;
+    // Lands both pass bands' shares on their use, with no crossfade.
+    void settlePresence() noexcept;
+    float nextPresence (LinearSmoother& presence, bool inUse, size_t band) noexcept;
+    void runPassBand (size_t band, float share, float& l, float& r) noexcept;
 
     double sampleRate = 22050.0;
     double maxFrequency = highestFrequencyHz;
@@ -79,8 +83,9 @@ private:
     std::array<juce::IIRCoefficients, numBands> coefficients;
     std::array<LinearSmoother, numSettings> smoothers;
 
-    // The pass bands drop out at the ends of their ranges; these remember whether they ran, so a
-    // band coming back starts from clean state rather than a memory from long ago.
-    bool highPassWasInUse = false;
-    bool lowPassWasInUse = false;
+    // The pass bands drop out at the ends of their ranges. Their share in the output crossfades
+    // over 10 ms as they leave or come back: switched at once, the high-pass leaving at 20 Hz
+    // would thump with the bass it had been shifting, and a low-pass coming back from silence
+    // would tick. 1 in use, 0 left out.
+    LinearSmoother highPassPresence, lowPassPresence;
 };

@@ -196,3 +196,48 @@ TEST (FiveBandEQ, FallingSampleRateKeepsTheFiltersStable)
     EXPECT_LT (std::abs (l.back()), 10.0f);
     EXPECT_TRUE (std::isfinite (r.back()));
 }
+
+// A pass band dropping out at the end of its range, or coming back, must not step the waveform:
+// the largest sample-to-sample move after the change stays that of the sine at full level. Cut
+// away at once, the high-pass leaving at 20 Hz thumps with the 40 Hz it was phase-shifting, and a
+// low-pass started from silence ticks.
+TEST (FiveBandEQ, PassBandsLeaveAndComeBackWithoutAStep)
+{
+    struct Case { const char* name; double rate, hz, hpFrom, hpTo, lpFrom, lpTo; int changeAt; };
+    const Case cases[] = {
+        { "high-pass leaves", 44100.0, 40.0, 100.0, 20.0, 20000.0, 20000.0, 20000 },
+        { "high-pass comes back", 44100.0, 40.0, 20.0, 100.0, 20000.0, 20000.0, 20000 },
+        { "low-pass comes back", 48000.0, 1000.0, 20.0, 20.0, 20000.0, 19000.0, 20000 },
+        { "low-pass comes back, other phase", 44100.0, 1000.0, 20.0, 20.0, 20000.0, 19000.0, 4000 },
+        { "low-pass leaves", 44100.0, 1000.0, 20.0, 20.0, 10000.0, 20000.0, 20000 },
+    };
+
+    for (const auto& c : cases)
+    {
+        FiveBandEQ eq;
+        Settings s;
+        s.hpFreq = c.hpFrom;
+        s.lpFreq = c.lpFrom;
+        settle (eq, c.rate, s);
+
+        const float amplitude = 0.5f;
+        const double fullLevelStep = 2.0 * amplitude * std::sin (juce::MathConstants<double>::pi * c.hz / c.rate);
+        double largestStep = 0.0;
+        float previous = 0.0f;
+        for (int i = 0; i < c.changeAt + (int) c.rate / 2; ++i)
+        {
+            if (i == c.changeAt)
+            {
+                s.hpFreq = c.hpTo;
+                s.lpFreq = c.lpTo;
+                apply (eq, s);
+            }
+            float l = amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * c.hz * i / c.rate), r = l;
+            eq.processSample (&l, &r);
+            if (i >= c.changeAt)
+                largestStep = std::max (largestStep, (double) std::abs (l - previous));
+            previous = l;
+        }
+        EXPECT_LT (largestStep, 1.05 * fullLevelStep) << c.name;
+    }
+}
