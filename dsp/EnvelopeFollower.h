@@ -1,5 +1,7 @@
 #pragma once
 
+#include <limits>
+
 // A peak follower with separate attack and release: the Noise module ducks or follows its noise
 // with it. Each time covers 99 % of a step, so the knob times read as "how long until it is there".
 // Threads: setup and the time setters from the parameter update and preparation; process on the
@@ -21,6 +23,10 @@ public:
         const double a = x < 0.0f ? -(double) x : (double) x;
         const double c = a > env ? attackCoefficient : releaseCoefficient;
         env = (env - a) * c + a;
+        // A NaN or infinity would stay in the envelope for good and mute (or poison) the ducked
+        // noise from then on; the follower starts again from silence instead.
+        if (! (env <= std::numeric_limits<double>::max()))
+            env = 0.0;
         return (float) env;
     }
 

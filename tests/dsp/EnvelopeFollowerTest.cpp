@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "dsp/EnvelopeFollower.h"
 
@@ -45,4 +46,22 @@ TEST (EnvelopeFollower, EnvelopeSurvivesANewSetup)
     const double before = f.getEnvelope();
     f.setup (96000, 1.0, 1000.0, 1.0);
     EXPECT_EQ (f.getEnvelope(), before);
+}
+
+// One stray NaN or infinity must not hold the envelope for good: the ducked noise would stay
+// muted (or turn to NaN) until the plug-in is reloaded.
+TEST (EnvelopeFollower, NonFiniteInputDoesNotStickInTheEnvelope)
+{
+    for (float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                       -std::numeric_limits<float>::infinity() })
+    {
+        EnvelopeFollower f;
+        f.setup (44100, 1.0, 100.0, 1.0);
+        for (int i = 0; i < 441; ++i)
+            f.process (0.5f);
+        f.process (bad);
+        for (int i = 0; i < 4410; ++i)
+            f.process (0.5f);
+        EXPECT_NEAR (f.getEnvelope(), 0.5, 1.0e-6) << bad;
+    }
 }
