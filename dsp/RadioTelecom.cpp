@@ -14,6 +14,7 @@ const float curveNorm = std::log (1.0f + TelecomDrive::mu);
 
 RadioGate::RadioGate()
 {
+    thresholdRamp.currentValue = thresholdRamp.targetValue = initialThresholdDb;
     gate.prepare ({ 44100.0, 4096, 2 });
 }
 
@@ -24,22 +25,24 @@ void RadioGate::prepare (double sampleRate, double maximumBlockSize)
     gate.prepare (processSetup);
     gate.setAttack (attackMs);
     gate.setRatio (ratio);
+    thresholdRamp.reset (processSetup.sampleRate, LinearSmoother::defaultRampSeconds);
+    gate.setThreshold (thresholdRamp.targetValue);
 }
 
 void RadioGate::processSample (float* left, float* right)
 {
+    if (thresholdRamp.isRamping())
+        gate.setThreshold (thresholdRamp.getNextValue());
+
     *left = std::clamp (gate.processSample (0, *left), -outputLimit, outputLimit);
     *right = std::clamp (gate.processSample (1, *right), -outputLimit, outputLimit);
 }
 
 void RadioGate::reset() noexcept
 {
+    thresholdRamp.snapToTarget();
+    gate.setThreshold (thresholdRamp.targetValue);
     gate.reset();
-}
-
-void RadioGate::setThresholdDb (float thresholdDb)
-{
-    gate.setThreshold (thresholdDb);
 }
 
 void RadioGate::setReleaseMs (float releaseMs)

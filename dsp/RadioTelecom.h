@@ -20,6 +20,7 @@ public:
     static constexpr float ratio = 10.0f;
     // A gate opening on a loud transient can overshoot; the clamp keeps the chain after it sane.
     static constexpr float outputLimit = 2.0f;
+    static constexpr float initialThresholdDb = -100.0f; // JUCE's gate default
 
     // JUCE's defaults (threshold −100 dB, ratio 10, attack 1 ms, release 100 ms), already sized for
     // 44.1 kHz so that processing before the first preparation never reads empty filter state.
@@ -35,12 +36,16 @@ public:
     // over the quiet end where the squelch is set by ear.
     static float thresholdDbForParameter (float p2) noexcept { return -50.0f * (1.0f - p2 * p2) + 0.0f; }
 
-    // Each setter recomputes the gate's coefficients at once.
-    void setThresholdDb (float thresholdDb);
+    // The release recomputes the gate's coefficients at once. The threshold glides to its new
+    // value over 10 ms, the gate recomputed on every sample of the glide: below the threshold the
+    // gain follows the ratio's power of (level / threshold), so a threshold that jumped would cut
+    // or open a held note within one sample, an audible click on every automation step.
+    void setThresholdDb (float thresholdDb) noexcept { thresholdRamp.setTargetValue (thresholdDb); }
     void setReleaseMs (float releaseMs);
 
 private:
     juce::dsp::NoiseGate<float> gate;
+    LinearSmoother thresholdRamp; // dB; starts at the gate's own −100 dB
 };
 
 // Drive type "Telecom": the magnitude through a μ-law curve (a full-wave rectification with

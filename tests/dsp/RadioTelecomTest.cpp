@@ -54,6 +54,49 @@ TEST (RadioGate, PassesLoudAndCutsQuietAtTheLowestThreshold)
     }
 }
 
+// Moving the threshold across a held note fades the note in or out instead of cutting it within
+// one sample. A constant input makes the output the gate's gain itself.
+TEST (RadioGate, ThresholdChangesGlideInsteadOfCutting)
+{
+    const float level = juce::Decibels::decibelsToGain (-30.0f);
+    struct Move { float fromDb, toDb; };
+    for (const Move m : { Move { -40.0f, -20.0f }, Move { -20.0f, -40.0f } })
+    {
+        SCOPED_TRACE (std::to_string (m.fromDb) + " dB to " + std::to_string (m.toDb) + " dB");
+        auto settled = [level] (torvo::RadioGate& gate, int samples) {
+            float l = 0.0f, r = 0.0f;
+            for (int i = 0; i < samples; ++i)
+            {
+                l = r = level;
+                gate.processSample (&l, &r);
+            }
+            return l;
+        };
+
+        torvo::RadioGate gate, reference;
+        gate.setThresholdDb (m.fromDb);
+        reference.setThresholdDb (m.toDb);
+        gate.prepare (rate, 4096.0);
+        reference.prepare (rate, 4096.0);
+        float previous = settled (gate, 4410);
+        const float target = settled (reference, 4410);
+        // One end is the full note, the other a gain 90 dB down.
+        ASSERT_GT (std::abs (target - previous), 0.99f * level);
+
+        gate.setThresholdDb (m.toDb);
+        float largestStep = 0.0f;
+        for (int i = 0; i < 2000; ++i)
+        {
+            const float y = settled (gate, 1);
+            largestStep = std::max (largestStep, std::abs (y - previous));
+            previous = y;
+        }
+        // One step of a 10 ms glide moves the gain by well under a tenth.
+        EXPECT_LT (largestStep, 0.1f * level);
+        EXPECT_NEAR (previous, target, 1.0e-3f * level);
+    }
+}
+
 TEST (RadioGate, ClampsItsOutputToTwo)
 {
     torvo::RadioGate gate;
