@@ -38,6 +38,7 @@ void ClicksGenerator::reset() noexcept
 {
     amplitudeSmoother.snapToTarget();
     thresholdSmoother.snapToTarget();
+    noise.seed (seedS1, seedS2);
 }
 
 void DropsEmulation::reset() noexcept

@@ -29,12 +29,20 @@ public:
     void setClickThreshold (float threshold) noexcept { thresholdSmoother.setTargetValue (threshold); }
 
     // Reproducible click patterns for tests and renders; the construction state is the default.
-    void seedNoise (uint32_t s1, uint32_t s2) noexcept { noise.seed (s1, s2); }
+    // A reset starts the pattern again from this seed, so a bounce after a host reset clicks
+    // exactly where a fresh instance would.
+    void seedNoise (uint32_t s1, uint32_t s2) noexcept
+    {
+        seedS1 = s1;
+        seedS2 = s2;
+        noise.seed (s1, s2);
+    }
 
 private:
     LinearSmoother amplitudeSmoother;
     LinearSmoother thresholdSmoother;
     WhiteNoise noise;
+    uint32_t seedS1 = WhiteNoise::initialS1, seedS2 = WhiteNoise::initialS2;
 };
 
 // Drive type "Drops": the level follows a random-step modulator between the floor and full level,

@@ -125,6 +125,42 @@ TEST (ClicksGenerator, ClickHeightFollowsAmplitude)
     EXPECT_GT (largest, 0.5f * 0.25f);
 }
 
+// The click pattern is fixed from construction, so a reset (a transport restart, a bounce) must
+// start it again: two bounces of the same passage then click at the same places.
+TEST (ClicksGenerator, ResetStartsThePatternAgainLikeAFreshGenerator)
+{
+    auto play = [] (torvo::ClicksGenerator& clicks) {
+        std::vector<float> out;
+        for (int i = 0; i < 200000; ++i)
+        {
+            float l = 0.25f * std::sin (0.01f * (float) i), r = l;
+            clicks.processSample (&l, &r);
+            out.push_back (l);
+        }
+        return out;
+    };
+    for (bool seeded : { false, true })
+    {
+        torvo::ClicksGenerator used, fresh;
+        for (auto* c : { &used, &fresh })
+        {
+            if (seeded)
+                c->seedNoise (0x12345678u, 0x9abcdef0u);
+            applyClicks (*c, 1.0f, 1.0f);
+            c->prepare (rate, 4096.0);
+        }
+        play (used);
+        used.reset();
+        const auto again = play (used);
+        const auto reference = play (fresh);
+        EXPECT_TRUE (again == reference) << (seeded ? "seeded" : "construction seed");
+        int clicked = 0;
+        for (size_t i = 0; i < reference.size(); ++i)
+            clicked += reference[i] != 0.25f * std::sin (0.01f * (float) i) ? 1 : 0;
+        EXPECT_GT (clicked, 100); // the pattern has clicks to compare
+    }
+}
+
 TEST (DropsEmulation, FullDepthSwingsTheLevelBetweenSilenceAndUnity)
 {
     torvo::DropsEmulation drops;
