@@ -383,7 +383,7 @@ void KlangmorPluginWindow::toggleEQWindow (bool speaker)
     const bool opening = ! eq.isVisible();
     if (opening)
     {
-        eq.syncFromParameters();
+        // Showing it places its bands from the parameters.
         eq.toFront (false);
         eq.showAnimated();
     }
