@@ -10,15 +10,18 @@ set(KLANGMOR_JUCE_DEFINES
     JUCE_MODAL_LOOPS_PERMITTED=1
     JUCE_STRICT_REFCOUNTEDPOINTER=1)
 
-# Every source of subsystems 1 to 5 goes into the one shared library; new files are picked up
+# Every source of dsp/, processor/, toolkit/, editor/ and news/, and of the files/ folder below
+# the processor and the toolkit, goes into the one shared library; new files are picked up
 # without touching the build.
 file(GLOB_RECURSE KLANGMOR_CORE_SOURCES CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/files/*.cpp
     ${CMAKE_SOURCE_DIR}/dsp/*.cpp
     ${CMAKE_SOURCE_DIR}/processor/*.cpp
     ${CMAKE_SOURCE_DIR}/toolkit/*.cpp
     ${CMAKE_SOURCE_DIR}/editor/*.cpp
     ${CMAKE_SOURCE_DIR}/news/*.cpp)
 file(GLOB_RECURSE KLANGMOR_CORE_HEADERS CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/files/*.h
     ${CMAKE_SOURCE_DIR}/dsp/*.h
     ${CMAKE_SOURCE_DIR}/processor/*.h
     ${CMAKE_SOURCE_DIR}/toolkit/*.h

@@ -2,7 +2,6 @@
 
 #include "dsp/EffectProcessor.h"
 #include "dsp/FastTanh.h"
-#include "dsp/EnableControl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,11 +48,7 @@ void ClassicDrive::process (float* left, float* right, int numSamples) noexcept
 
 void ClassicDrive::processBlock (float* left, float* right, int numSamples, torvo::EnableControl* enable) noexcept
 {
-    if (enable == nullptr)
-        return;
-
-    torvo::processWithEnable (left, right, numSamples, enable->getValueSmoother(),
-                              [this] (float* l, float* r) { processFrame (l, r); });
+    torvo::processWithEnable (left, right, numSamples, enable, [this] (float* l, float* r) { processFrame (l, r); });
 }
 
 //==============================================================================
@@ -165,9 +160,5 @@ void DiodeClipper::process (float* left, float* right, int numSamples) noexcept
 
 void DiodeClipper::processBlock (float* left, float* right, int numSamples, torvo::EnableControl* enable) noexcept
 {
-    if (enable == nullptr)
-        return;
-
-    torvo::processWithEnable (left, right, numSamples, enable->getValueSmoother(),
-                              [this] (float* l, float* r) { processFrame (l, r); });
+    torvo::processWithEnable (left, right, numSamples, enable, [this] (float* l, float* r) { processFrame (l, r); });
 }

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "dsp/EnableControl.h"
 #include "dsp/LinearSmoother.h"
+
+#include <utility>
 
 namespace torvo
 {
-class EnableControl;
-
 // Per-sample stereo effect of the drive module.
 // Threads: construction and destruction on the thread that owns the processor; everything else on
 // the audio thread.
@@ -14,7 +15,7 @@ class EffectProcessor
 public:
     virtual ~EffectProcessor() = default;
 
-    // maximumBlockSize is ignored by every effect except the radio gate; the processor passes 4096.
+    // maximumBlockSize is ignored by every effect except the radio gate; the drive bank passes 4096.
     virtual void prepare (double sampleRate, double maximumBlockSize) = 0;
     virtual void processSample (float* left, float* right) = 0;
 
@@ -53,6 +54,14 @@ inline void processWithEnable (float* left, float* right, int numSamples, Linear
         for (int i = 0; i < numSamples; ++i)
             process (left + i, right + i);
     }
+}
+
+// The same, following a module's enable control; without one nothing plays.
+template <typename ProcessSample>
+inline void processWithEnable (float* left, float* right, int numSamples, EnableControl* enable, ProcessSample&& process)
+{
+    if (enable != nullptr)
+        processWithEnable (left, right, numSamples, enable->getValueSmoother(), std::forward<ProcessSample> (process));
 }
 
 } // namespace torvo

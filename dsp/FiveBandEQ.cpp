@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "dsp/EffectProcessor.h"
-#include "dsp/EnableControl.h"
 
 namespace
 {
@@ -43,7 +42,7 @@ void FiveBandEQ::prepare (double newSampleRate) noexcept
         return;
 
     sampleRate = newSampleRate;
-    maxFrequency = juce::jmin ((newSampleRate - 1.0) * 0.5, highestFrequencyHz);
+    maxFrequency = maxFrequencyFor (newSampleRate);
     for (auto& s : smoothers)
         s.reset (newSampleRate, rampSeconds);
 
@@ -240,9 +239,5 @@ void FiveBandEQ::processSample (float* left, float* right) noexcept
 
 void FiveBandEQ::processBlock (float* left, float* right, int numSamples, torvo::EnableControl* enable) noexcept
 {
-    if (enable == nullptr)
-        return;
-
-    torvo::processWithEnable (left, right, numSamples, enable->getValueSmoother(),
-                              [this] (float* l, float* r) { processSample (l, r); });
+    torvo::processWithEnable (left, right, numSamples, enable, [this] (float* l, float* r) { processSample (l, r); });
 }

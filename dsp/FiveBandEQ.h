@@ -41,6 +41,13 @@ public:
     static constexpr double highestQ = 10.0;
     static constexpr double rampSeconds = 0.01;
 
+    // The highest frequency a band is set to at a rate: just below half of it, where the designs
+    // still hold, and never above the top of the range.
+    static double maxFrequencyFor (double sampleRate) noexcept
+    {
+        return juce::jmin ((sampleRate - 1.0) * 0.5, highestFrequencyHz);
+    }
+
     FiveBandEQ();
 
     void prepare (double newSampleRate) noexcept;

@@ -53,6 +53,55 @@ struct SampleHold
     }
 };
 
+// What the GSM and Interference lines share: a band limit ahead, repeats of earlier audio that a
+// modulator triggers (more often as the errors rise, and always in a pause of the input), the
+// sample hold, and the wet and errors ramps. Each drive adds its own damage between these steps.
+// Threads: as for the drive that owns it.
+struct RepeatingLine
+{
+    struct Timing
+    {
+        float repeatDelaySeconds;  // the base delay of a repeat
+        float repeatSpreadSeconds; // how much further back the modulator takes it
+        float restRepeatRateHz;    // the modulator's rate between repeats
+        float activeRepeatRateHz;  // and while it repeats
+        float lineSeconds;         // how far back the line holds audio
+        double holdRateHz;         // the sample hold's rate
+        float pauseLevel;          // below this the input counts as a pause
+    };
+
+    // The modulator runs at its first rate until the first repeat or pause sets the resting one.
+    RepeatingLine (const Timing& timing, float bandCutoffHz, float holdLength, float firstRepeatRateHz);
+
+    // A new rate: the line rebuilt (it may allocate) and the ramps re-timed; then as restart.
+    void prepare (double sampleRate);
+    // The line silent at its base delay, the ramps at rest, the band filter cleared; then as restart.
+    void reset() noexcept;
+    // What preparation and reset both start from: nothing held, the repeat odds the errors
+    // control gives.
+    void restart() noexcept;
+
+    // The errors ramp's next value; the repeat odds follow it while it moves.
+    float nextErrors() noexcept;
+    void bandLimit (float& l, float& r) noexcept;
+    // Replays earlier audio into (l, r) when the modulator's control value or a pause calls for a
+    // repeat; only repeated samples are written to the line, so a pause is filled with what was
+    // repeated before.
+    void repeat (float& l, float& r, float dryLeft, float dryRight, float control, float errors) noexcept;
+    // The damaged pair (l, r) mixed into the dry one by the wet ramp.
+    void mix (float* left, float* right, float dryLeft, float dryRight, float l, float r) noexcept;
+
+    const Timing timing;
+    std::unique_ptr<StereoDelayLine> delayLine;
+    StateVariableFilter bandFilter;
+    LinearSmoother wetSmoother;
+    LinearSmoother errorsSmoother;
+    WavetableLfo repeatLfo;
+    SampleHold hold;
+    float repeatThreshold = 0.5f;
+    double sampleRate = 44100.0;
+};
+
 // Drive type "GSM": a mobile call on a bad line. Band limiting, crackle, short repeats of earlier
 // audio, dropouts of at least 50 ms, a sample hold at about 11 kHz and 10-bit steps, mixed with the
 // input by `wet`. The errors control scales the crackle and sets the odds of repeats and dropouts;
@@ -86,37 +135,26 @@ public:
 
     // The processor gives p1 and d2. setErrors also recomputes the pause between dropouts:
     // 3 s at full errors up to 7 s at none, from the errors value reached so far.
-    void setWet (float wet) noexcept { wetSmoother.setTargetValue (wet); }
+    void setWet (float wet) noexcept { line.wetSmoother.setTargetValue (wet); }
     void setErrors (float errors) noexcept;
 
     // Reproducible repeats and dropouts for tests and renders; normally everything is seeded
     // from the clock.
     void seedRandom (juce::int64 seed) noexcept;
 
-    float getHoldLength() const noexcept { return hold.holdLength; }
-    int getRepeatLineLength() const noexcept { return delayLine->getBufferLength(); }
+    float getHoldLength() const noexcept { return line.hold.holdLength; }
+    int getRepeatLineLength() const noexcept { return line.delayLine->getBufferLength(); }
     // Samples of dropout still to play; 0 or below between dropouts.
     int32_t getMuteCounter() const noexcept { return muteCounter; }
 
 private:
-    // What preparation and reset both start from: nothing held, no dropout, the repeat odds the
-    // errors control gives.
-    void restartState() noexcept;
-
-    std::unique_ptr<StereoDelayLine> delayLine;
-    StateVariableFilter bandFilter;
+    RepeatingLine line;
     StateVariableFilter outputFilter;
     juce::Random random { 1 };
     WhiteNoise noise;
-    LinearSmoother wetSmoother;
-    LinearSmoother errorsSmoother;
-    WavetableLfo repeatLfo;
     WavetableLfo muteLfo;
     int32_t muteCounter = 0;
     int32_t gapThreshold = -44100;
-    float repeatThreshold = 0.5f;
-    double sampleRate = 44100.0;
-    SampleHold hold { 4.0f };
     int32_t levels = quantiseLevels;
 };
 
@@ -139,29 +177,20 @@ public:
 
     void prepare (double sampleRate, double maximumBlockSize) override;
     void processSample (float* left, float* right) override;
-    void reset() noexcept override;
+    void reset() noexcept override { line.reset(); }
 
     // The processor gives p1 and p2.
-    void setWet (float wet) noexcept { wetSmoother.setTargetValue (wet); }
-    void setErrors (float errors) noexcept { errorsSmoother.setTargetValue (errors); }
+    void setWet (float wet) noexcept { line.wetSmoother.setTargetValue (wet); }
+    void setErrors (float errors) noexcept { line.errorsSmoother.setTargetValue (errors); }
 
     void seedRandom (juce::int64 seed) noexcept;
 
-    float getHoldLength() const noexcept { return hold.holdLength; }
+    float getHoldLength() const noexcept { return line.hold.holdLength; }
     int32_t getBits() const noexcept { return bits; }
 
 private:
-    void restartState() noexcept; // as for GSMemulation
-
-    std::unique_ptr<StereoDelayLine> delayLine;
-    StateVariableFilter bandFilter;
-    LinearSmoother wetSmoother;
-    LinearSmoother errorsSmoother;
-    WavetableLfo repeatLfo;
+    RepeatingLine line;
     WavetableLfo bitsLfo;
-    float repeatThreshold = 0.5f;
-    double sampleRate = 44100.0;
-    SampleHold hold { 6.0f };
     int32_t bits = 7;
     int32_t levels = 127;
 };

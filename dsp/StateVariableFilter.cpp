@@ -1,7 +1,6 @@
 #include "dsp/StateVariableFilter.h"
 
 #include "dsp/EffectProcessor.h"
-#include "dsp/EnableControl.h"
 
 StateVariableFilter::StateVariableFilter() = default;
 
@@ -87,10 +86,7 @@ void StateVariableFilter::processBlock (float* left, float* right, int numSample
 void StateVariableFilter::processBlockWithEnable (float* left, float* right, int numSamples,
                                                   torvo::EnableControl* enable) noexcept
 {
-    if (enable == nullptr)
-        return;
-
-    torvo::processWithEnable (left, right, numSamples, enable->getValueSmoother(), [this] (float* l, float* rr) {
+    torvo::processWithEnable (left, right, numSamples, enable, [this] (float* l, float* rr) {
         *l = processSampleSmoothed (*l, 0);
         *rr = processSampleSmoothed (*rr, 1);
     });
@@ -99,10 +95,7 @@ void StateVariableFilter::processBlockWithEnable (float* left, float* right, int
 void processSeriesWithEnable (StateVariableFilter& first, StateVariableFilter& second, float* left, float* right,
                               int numSamples, torvo::EnableControl* enable) noexcept
 {
-    if (enable == nullptr)
-        return;
-
-    torvo::processWithEnable (left, right, numSamples, enable->getValueSmoother(), [&] (float* l, float* r) {
+    torvo::processWithEnable (left, right, numSamples, enable, [&] (float* l, float* r) {
         *l = second.processSampleSmoothed (first.processSampleSmoothed (*l, 0), 0);
         *r = second.processSampleSmoothed (first.processSampleSmoothed (*r, 1), 1);
     });

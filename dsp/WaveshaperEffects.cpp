@@ -5,38 +5,19 @@
 namespace torvo
 {
 
-namespace
+void TwoControlCurve::prepare (double sampleRate, double)
 {
-    void retimeControls (LinearSmoother& a, LinearSmoother& b, double sampleRate) noexcept
-    {
-        a.reset (sampleRate, LinearSmoother::defaultRampSeconds);
-        b.reset (sampleRate, LinearSmoother::defaultRampSeconds);
-    }
-
-    void snapControls (LinearSmoother& a, LinearSmoother& b) noexcept
-    {
-        a.snapToTarget();
-        b.snapToTarget();
-    }
+    for (auto* control : controls)
+        control->reset (sampleRate, LinearSmoother::defaultRampSeconds);
 }
 
-void CarbonMicDrive::reset() noexcept { snapControls (blend, preGain); }
-void SineFoldover::reset() noexcept { snapControls (gain, scale); }
-void SoftDrive::reset() noexcept { snapControls (threshold, gain); }
-
-void SimpleCrusher::reset() noexcept
+void TwoControlCurve::reset() noexcept
 {
-    snapControls (bitsControl, holdControl);
-    updateSettings();
+    for (auto* control : controls)
+        control->snapToTarget();
 }
 
 //==============================================================================
-void CarbonMicDrive::prepare (double newSampleRate, double)
-{
-    sampleRate = newSampleRate;
-    retimeControls (blend, preGain, newSampleRate);
-}
-
 void CarbonMicDrive::processSample (float* left, float* right)
 {
     const float a = blend.getNextValue();
@@ -56,12 +37,6 @@ void CarbonMicDrive::processSample (float* left, float* right)
 }
 
 //==============================================================================
-void SineFoldover::prepare (double newSampleRate, double)
-{
-    sampleRate = newSampleRate;
-    retimeControls (gain, scale, newSampleRate);
-}
-
 void SineFoldover::processSample (float* left, float* right)
 {
     const float g = gain.getNextValue();
@@ -71,15 +46,9 @@ void SineFoldover::processSample (float* left, float* right)
 }
 
 //==============================================================================
-SoftDrive::SoftDrive() noexcept
+SoftDrive::SoftDrive() noexcept : TwoControlCurve (threshold, gain)
 {
     gain.currentValue = gain.targetValue = 1.0f;
-}
-
-void SoftDrive::prepare (double newSampleRate, double)
-{
-    sampleRate = newSampleRate;
-    retimeControls (threshold, gain, newSampleRate);
 }
 
 void SoftDrive::processSample (float* left, float* right)
@@ -91,15 +60,20 @@ void SoftDrive::processSample (float* left, float* right)
 }
 
 //==============================================================================
-SimpleCrusher::SimpleCrusher() noexcept
+SimpleCrusher::SimpleCrusher() noexcept : TwoControlCurve (bitsControl, holdControl)
 {
     updateSettings();
 }
 
-void SimpleCrusher::prepare (double newSampleRate, double)
+void SimpleCrusher::prepare (double sampleRate, double maximumBlockSize)
 {
-    sampleRate = newSampleRate;
-    retimeControls (bitsControl, holdControl, newSampleRate);
+    TwoControlCurve::prepare (sampleRate, maximumBlockSize);
+    updateSettings();
+}
+
+void SimpleCrusher::reset() noexcept
+{
+    TwoControlCurve::reset();
     updateSettings();
 }
 

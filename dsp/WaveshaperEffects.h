@@ -25,62 +25,71 @@ inline float softKneeClip (float x, float t) noexcept
 // Threads: construction on the processor's thread; the targets are set and everything else is
 // called on the audio thread (or in preparation while processing is stopped).
 
-// A carbon-granule microphone: the squared term keeps no sign, so negative half-waves are bent
-// towards zero and beyond, which is the lopsided, crackly colour of those capsules.
+// What the curves share: preparation re-times both control ramps, a reset lands them on their
+// targets. A curve hands its two ramps over when it is built, so it is neither copied nor
+// assigned (a copy would go on following the original's ramps).
 // Threads: as the curves above.
-class CarbonMicDrive : public EffectProcessor
+class TwoControlCurve : public EffectProcessor
 {
 public:
     void prepare (double sampleRate, double maximumBlockSize) override;
-    void processSample (float* left, float* right) override;
     void reset() noexcept override;
+
+    TwoControlCurve (const TwoControlCurve&) = delete;
+    TwoControlCurve& operator= (const TwoControlCurve&) = delete;
+
+protected:
+    TwoControlCurve (LinearSmoother& first, LinearSmoother& second) noexcept : controls { &first, &second } {}
+
+private:
+    LinearSmoother* const controls[2];
+};
+
+// A carbon-granule microphone: the squared term keeps no sign, so negative half-waves are bent
+// towards zero and beyond, which is the lopsided, crackly colour of those capsules.
+// Threads: as the curves above.
+class CarbonMicDrive : public TwoControlCurve
+{
+public:
+    CarbonMicDrive() noexcept : TwoControlCurve (blend, preGain) {}
+
+    void processSample (float* left, float* right) override;
 
     LinearSmoother blend;   // share of the squared signal and the make-up gain, 0 … 0.6
     LinearSmoother preGain; // 0 … 1, input gain 1 + 3·preGain
-
-private:
-    double sampleRate = 44100.0;
 };
 
 // Folds the signal back on a sine once it passes the top of the curve: bright, ring-like
 // overtones rather than flat-topped clipping.
 // Threads: as the curves above.
-class SineFoldover : public EffectProcessor
+class SineFoldover : public TwoControlCurve
 {
 public:
-    void prepare (double sampleRate, double maximumBlockSize) override;
+    SineFoldover() noexcept : TwoControlCurve (gain, scale) {}
+
     void processSample (float* left, float* right) override;
-    void reset() noexcept override;
 
     LinearSmoother gain;  // 1 … 20
     LinearSmoother scale; // 0.13 … 0.5
-
-private:
-    double sampleRate = 44100.0;
 };
 
 // One-sided soft knee: only the positive side is bent.
 // Threads: as the curves above.
-class SoftDrive : public EffectProcessor
+class SoftDrive : public TwoControlCurve
 {
 public:
     SoftDrive() noexcept;
 
-    void prepare (double sampleRate, double maximumBlockSize) override;
     void processSample (float* left, float* right) override;
-    void reset() noexcept override;
 
     LinearSmoother threshold; // the knee, 0 … 1
     LinearSmoother gain;      // input gain, 1 … 2
-
-private:
-    double sampleRate = 44100.0;
 };
 
 // Quantiser with a sample hold. The word length and hold length follow their controls only while
 // those ramp, so a steady setting costs nothing per sample.
 // Threads: as the curves above; the hold survives between blocks.
-class SimpleCrusher : public EffectProcessor
+class SimpleCrusher : public TwoControlCurve
 {
 public:
     SimpleCrusher() noexcept;
@@ -116,8 +125,6 @@ public:
 private:
     void setBitsFrom (float control) noexcept;
     void setHoldFrom (float control) noexcept;
-
-    double sampleRate = 44100.0;
 };
 
 } // namespace torvo

@@ -1,13 +1,15 @@
 #include "editor/KlangmorPluginWindow.h"
 
 #include "editor/KlangmorProcessorEditor.h"
-#include "editor/bindings/ParameterGestures.h"
 #include "editor/layout/DesignLayout.h"
 #include "editor/menus/ModelMenus.h"
 #include "editor/menus/NoiseDrop.h"
 #include "toolkit/platform/SystemActions.h"
 #include "toolkit/widgets/ActionMessages.h"
+#include "toolkit/widgets/ParameterWrites.h"
 #include "processor/KlangmorAudioProcessor.h"
+#include "toolkit/TorvoLookAndFeel.h"
+#include "toolkit/skin/SharedData.h"
 #include "toolkit/widgets/TorvoKnobBubbles.h"
 
 namespace
@@ -24,8 +26,8 @@ KlangmorPluginWindow::KlangmorPluginWindow (KlangmorAudioProcessor& p, KlangmorP
 {
     speakerEQ.attachParametersNamed (processor, "SpeakerEQ");
     micEQ.attachParametersNamed (processor, "MicEQ");
-    speakerEQ.getSpectroscope().attachToFeed (&processor.speakerSpectrum);
-    micEQ.getSpectroscope().attachToFeed (&processor.micSpectrum);
+    speakerEQ.getSpectroscope().attachToFeed (&processor.speakerSpectrum());
+    micEQ.getSpectroscope().attachToFeed (&processor.micSpectrum());
     // The EQ power buttons carry the padlock for their whole EQ; their lock menus report here.
     speakerEQ.getEnableButton().addActionListener (this);
     micEQ.getEnableButton().addActionListener (this);
@@ -113,6 +115,8 @@ void KlangmorPluginWindow::buildSections()
     listeners.box = this;
     listeners.action = this;
     body.build (*this, *processor.sharedData, routingWindow.getStripSnapshot(), listeners);
+    for (auto id : { layout::Box::speakerPicture, layout::Box::micPicture })
+        body.box (id).addMouseListener (&pictureBoxHover, false);
 
     // The routing window floats over the model sections on its backdrop.
     addChildComponent (routingWindow);
@@ -303,7 +307,7 @@ void KlangmorPluginWindow::mouseDown (const juce::MouseEvent&)
 
 void KlangmorPluginWindow::sliderDragStarted (juce::Slider* slider)
 {
-    ParameterGestures::beginDrag (body.parameterOf (slider));
+    ParameterWrites::beginDrag (body.parameterOf (slider));
 }
 
 void KlangmorPluginWindow::sliderValueChanged (juce::Slider* slider)
@@ -311,7 +315,7 @@ void KlangmorPluginWindow::sliderValueChanged (juce::Slider* slider)
     // Turning any window knob closes the envelope popup (its own knobs report to the popup).
     hideEnvelopePopup();
     // The knobs run over the normalised range, so the slider value is the parameter value.
-    ParameterGestures::writeDuringDrag (body.parameterOf (slider), (float) slider->getValue());
+    ParameterWrites::writeDuringDrag (body.parameterOf (slider), (float) slider->getValue());
     // The filter curve follows its knobs as they turn rather than a refresh later.
     if (slider == &body.knob (layout::Knob::filterCutoff) || slider == &body.knob (layout::Knob::filterResonance))
         body.syncFilterBox (view.isOn (ParamIndex::Bypass));
@@ -319,7 +323,7 @@ void KlangmorPluginWindow::sliderValueChanged (juce::Slider* slider)
 
 void KlangmorPluginWindow::sliderDragEnded (juce::Slider* slider)
 {
-    ParameterGestures::endDrag (body.parameterOf (slider));
+    ParameterWrites::endDrag (body.parameterOf (slider));
 }
 
 void KlangmorPluginWindow::buttonClicked (juce::Button* button)
@@ -329,7 +333,7 @@ void KlangmorPluginWindow::buttonClicked (juce::Button* button)
         parameter = header.getBypassButton().getParameter();
     if (parameter != nullptr)
     {
-        ParameterGestures::writeOnce (parameter, ParameterGestures::toggleValue (button->getToggleState()));
+        ParameterWrites::writeOnce (parameter, ParameterWrites::toggleValue (button->getToggleState()));
         return;
     }
 
@@ -368,13 +372,24 @@ void KlangmorPluginWindow::comboBoxChanged (juce::ComboBox* box)
     {
         if (box->getSelectedId() == 0)
             return;
-        ParameterGestures::writeOnce (parameter, static_cast<torvo::TorvoBox*> (box)->getNormalisedValue());
+        ParameterWrites::writeOnce (parameter, static_cast<torvo::TorvoBox*> (box)->getNormalisedValue());
         if (box == &body.box (layout::Box::filterType))
             body.syncFilterBox (view.isOn (ParamIndex::Bypass));
     }
     // Two boxes show one parameter (the model picture and name): both follow at once.
     for (auto* b : body.getBoxes())
         b->syncFromParameter();
+
+    // A picture box that stepped is likely to step again.
+    decodePicturesBeside (box);
+}
+
+void KlangmorPluginWindow::decodePicturesBeside (const juce::Component* box)
+{
+    if (box == &body.box (layout::Box::speakerPicture))
+        ModelMenus::decodePicturesBesideSelection (body.box (layout::Box::speakerPicture), processor.speakerModels);
+    else if (box == &body.box (layout::Box::micPicture))
+        ModelMenus::decodePicturesBesideSelection (body.box (layout::Box::micPicture), processor.micModels);
 }
 
 void KlangmorPluginWindow::toggleEQWindow (bool speaker)
@@ -436,7 +451,8 @@ void KlangmorPluginWindow::changeListenerCallback (juce::ChangeBroadcaster* sour
 {
     if (source == &header.getPresetBox())
     {
-        processor.loadPresetFile (header.getPresetBox().getCurrentFile());
+        if (! header.loadChosenPreset())
+            return;
         // A loaded preset brings its routing; the input follows its module from then on. The
         // padlock's own click action stores that and lets the INPUT tile move with its module.
         routingWindow.getInputLockButton().setToggleState (true, juce::sendNotificationSync);
@@ -508,9 +524,11 @@ void KlangmorPluginWindow::filesDropped (const juce::StringArray& files, int x, 
 
     const juce::File dropped (files[0]);
     const auto outcome = NoiseDrop::addSample (processor, dropped);
-    if (outcome == NoiseDrop::Outcome::ignored)
+    if (outcome == NoiseDrop::Outcome::notAudio)
+        noiseDropBox = torvo::SystemActions::get().openMessageBox ("Sample Not Added", NoiseDrop::notAudioMessage (dropped.getFileName()));
+    if (outcome == NoiseDrop::Outcome::ignored || outcome == NoiseDrop::Outcome::notAudio)
         return;
     body.rebuildNoiseTypeMenu();
     if (outcome == NoiseDrop::Outcome::noFreeChoice)
-        torvo::SystemActions::get().showMessageBoxAsync ("Sample List Full", NoiseDrop::noFreeChoiceMessage (dropped.getFileNameWithoutExtension()));
+        noiseDropBox = torvo::SystemActions::get().openMessageBox ("Sample List Full", NoiseDrop::noFreeChoiceMessage (dropped.getFileNameWithoutExtension()));
 }

@@ -16,7 +16,7 @@
 #include "editor/popups/EnvelopePopup.h"
 #include "editor/routing/RoutingWindow.h"
 #include "toolkit/widgets/LoadingOverlay.h"
-#include "processor/GlobalSettings.h"
+#include "files/GlobalSettings.h"
 
 class KlangmorAudioProcessor;
 class KlangmorProcessorEditor;
@@ -119,6 +119,19 @@ private:
     void toggleEnvelopePopup();
     void hideEnvelopePopup();
     void placeEQWindows();
+    // When the component is a model picture box: the pictures either side of its selection
+    // decode ahead, off the message thread, so its next step draws at once.
+    void decodePicturesBeside (const juce::Component* box);
+
+    // The pointer entering a picture box shows its chevrons, so a step may follow: the pictures
+    // they step to decode from then on, and even the first step draws without a decode. Declared
+    // before the boxes, which hold it as a mouse listener, so it outlives them.
+    struct PictureBoxHover : juce::MouseListener
+    {
+        explicit PictureBoxHover (KlangmorPluginWindow& w) : window (w) {}
+        void mouseEnter (const juce::MouseEvent& e) override { window.decodePicturesBeside (e.eventComponent); }
+        KlangmorPluginWindow& window;
+    };
 
     KlangmorAudioProcessor& processor;
     KlangmorProcessorEditor& editor;
@@ -127,6 +140,7 @@ private:
     torvo::LoadingOverlay loadingOverlay;
     juce::ImageComponent backgroundImage;
     HeaderBar header;
+    PictureBoxHover pictureBoxHover { *this };
     ModulePanels body;
     RoutingWindow routingWindow;
     EQWrapperEditor speakerEQ, micEQ;
@@ -142,6 +156,8 @@ private:
     OptionsMenu options;
     juce::TooltipWindow tooltipWindow { nullptr, 700 };
     juce::OpenGLContext openGLContext;
+    // Closes with the window, as the header's dialogs do.
+    std::unique_ptr<torvo::SystemActions::Dialog> noiseDropBox;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (KlangmorPluginWindow)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KlangmorPluginWindow)

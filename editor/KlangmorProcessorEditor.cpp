@@ -3,6 +3,7 @@
 #include "editor/KlangmorPluginWindow.h"
 #include "editor/layout/DesignLayout.h"
 #include "processor/KlangmorAudioProcessor.h"
+#include "toolkit/TorvoLookAndFeel.h"
 
 #include <vector>
 
@@ -67,8 +68,8 @@ KlangmorProcessorEditor::KlangmorProcessorEditor (KlangmorAudioProcessor& p)
     if (auto* constrainer = getConstrainer())
         constrainer->setFixedAspectRatio ((double) layout::canvasWidth / (double) layout::canvasHeight);
 
-    const double scale = juce::jlimit (minimumScale, maximumScale, processor.windowScale);
-    setSize ((int) (scale * layout::canvasWidth), (int) (scale * layout::canvasHeight));
+    const auto size = sizeForScale (processor.windowScale);
+    setSize (size.x, size.y);
     setOpaque (true);
     DefaultLookAndFeel::opened (processor.lookAndFeel.get());
 
@@ -96,6 +97,18 @@ KlangmorProcessorEditor::~KlangmorProcessorEditor()
 double KlangmorProcessorEditor::scaleForWidth (int width)
 {
     return juce::jlimit (minimumScale, maximumScale, (double) width / (double) layout::canvasWidth);
+}
+
+juce::Point<int> KlangmorProcessorEditor::sizeForScale (double scale)
+{
+    // width / 1030 x 1030 can land a hair below the width it came from, and truncating that lost
+    // a pixel on every reopen. The allowance is far below a pixel and far above the rounding
+    // error, so a scale such as 1.25 (1287.5 pixels) still opens 1287 wide as it always has.
+    constexpr double allowancePixels = 1.0e-6;
+    const double clamped = juce::jlimit (minimumScale, maximumScale, scale);
+    const int width = (int) (clamped * layout::canvasWidth + allowancePixels);
+    const int height = juce::roundToInt ((double) width * layout::canvasHeight / layout::canvasWidth);
+    return { width, height };
 }
 
 void KlangmorProcessorEditor::paint (juce::Graphics& g)

@@ -33,6 +33,10 @@ public:
 
     // The scale the window is shown at for an editor width.
     static double scaleForWidth (int width);
+    // The editor size that shows the window at a scale. The stored scale is the width it was
+    // last shown at over 1030, so it reads back as that very width, and the height is the one
+    // the fixed aspect ratio gives that width (as the corner and the constrainer give it).
+    static juce::Point<int> sizeForScale (double scale);
 
     KlangmorPluginWindow* getPluginWindow() const noexcept { return pluginWindow.get(); }
     juce::Component* getResizeCorner() const noexcept { return resizableCorner.get(); }

@@ -1,6 +1,6 @@
 #include "news/PluginNotifications.h"
 
-#include "processor/GlobalSettings.h"
+#include "files/GlobalSettings.h"
 
 namespace torvo
 {

@@ -1,11 +1,11 @@
-#include "processor/ChainRefs.h"
+#include "processor/KlangmorAudioProcessor.h"
 #include "processor/ModelChangeState.h"
 #include "processor/ParameterMapping.h"
 #include "processor/StereoBlocks.h"
 
 // The Speaker and Microphone modules: a model's impulse response, its level, a five-band EQ,
 // output, balance, echo, phase, mix and enable, with the chain's parameter application,
-// preparation and reset. Both chains run this code through their ChainRefs; the model change
+// preparation and reset. Both chains run this code on their own ConvolutionChain; the model change
 // machine they step is in ModelChange.cpp.
 
 namespace
@@ -14,17 +14,7 @@ constexpr double irFadeInSeconds = 0.03;
 constexpr double irFadeOutSeconds = 0.025;
 } // namespace
 
-KlangmorAudioProcessor::ChainRefs KlangmorAudioProcessor::chainRefs (bool speaker)
-{
-    if (speaker)
-        return { speakerBuffer, speakerEngine, speakerIRFadeOut, speakerIRFadeIn, speakerIRLevel, speakerLevelTarget,
-                 speakerEQ, speakerEcho, speakerSpectrum, speakerIndex, speakerIRState, speakerStepping, speakerThread,
-                 speakerModels, speakerModelCount, 0 };
-    return { micBuffer, micEngine, micIRFadeOut, micIRFadeIn, micIRLevel, micLevelTarget, micEQ, micEcho, micSpectrum,
-             micIndex, micIRState, micStepping, micThread, micModels, micModelCount, ParamLayout::micFromSpeaker };
-}
-
-void KlangmorAudioProcessor::runConvolutionModule (ChainRefs& chain, int n)
+void KlangmorAudioProcessor::runConvolutionModule (ConvolutionChain& chain, int n)
 {
     using StereoBlocks::copyInto;
     auto& work = chain.buffer;
@@ -69,77 +59,73 @@ void KlangmorAudioProcessor::runConvolutionModule (ChainRefs& chain, int n)
 //==============================================================================
 void KlangmorAudioProcessor::applyEqParameters (bool force)
 {
-    for (bool speaker : { true, false })
+    for (auto* chain : chains())
     {
-        auto chain = chainRefs (speaker);
         // The EQ rows of both chains share one layout: five frequencies, five Qs, three gains.
-        const int hpFreq = chain.row (ParamIndex::SpeakerEQHighPassFreq);
+        const int hpFreq = chain->row (ParamIndex::SpeakerEQHighPassFreq);
         auto plain = [this, hpFreq] (int offset) { return (double) floatParam (hpFreq + offset).getPlainValue(); };
         using namespace ParamLayout;
-        chain.eq.setParameters (plain (eqFrequencies), plain (eqFrequencies + 1), plain (eqFrequencies + 2),
-                                plain (eqFrequencies + 3), plain (eqFrequencies + 4),
-                                plain (eqGains), plain (eqGains + 1), plain (eqGains + 2),
-                                plain (eqQs), plain (eqQs + 1), plain (eqQs + 2), plain (eqQs + 3), plain (eqQs + 4), force);
+        chain->eq.setParameters (plain (eqFrequencies), plain (eqFrequencies + 1), plain (eqFrequencies + 2),
+                                 plain (eqFrequencies + 3), plain (eqFrequencies + 4),
+                                 plain (eqGains), plain (eqGains + 1), plain (eqGains + 2),
+                                 plain (eqQs), plain (eqQs + 1), plain (eqQs + 2), plain (eqQs + 3), plain (eqQs + 4), force);
     }
 }
 
 void KlangmorAudioProcessor::applyEchoParameters()
 {
-    for (bool speaker : { true, false })
+    for (auto* chain : chains())
     {
-        auto chain = chainRefs (speaker);
-        const auto t = mapEchoControls (floatParam (chain.row (ParamIndex::SpeakerEchoTime)).getValue(),
-                                        floatParam (chain.row (ParamIndex::SpeakerEchoFeedback)).getValue(),
-                                        chain.echo.sampleRate);
-        chain.echo.delay.setTargetValue (t.delaySamples);
-        chain.echo.feedback.setTargetValue (t.feedback);
+        const auto t = mapEchoControls (floatParam (chain->row (ParamIndex::SpeakerEchoTime)).getValue(),
+                                        floatParam (chain->row (ParamIndex::SpeakerEchoFeedback)).getValue(),
+                                        chain->echo.sampleRate);
+        chain->echo.delay.setTargetValue (t.delaySamples);
+        chain->echo.feedback.setTargetValue (t.feedback);
     }
 }
 
 //==============================================================================
 void KlangmorAudioProcessor::prepareConvolutionModules()
 {
-    for (bool speaker : { true, false })
+    for (auto* chain : chains())
     {
-        auto chain = chainRefs (speaker);
-        chain.spectrum.setSampleRate (sampleRate);
+        chain->spectrum.setSampleRate (sampleRate);
 
-        chain.fadeIn.step = (float) (1.0 / (sampleRate * irFadeInSeconds));
-        chain.fadeIn.fadingOut = 0;
-        chain.fadeIn.gain = chain.fadeIn.floor;
-        chain.fadeOut.step = (float) (1.0 / (sampleRate * irFadeOutSeconds));
-        chain.fadeOut.fadingOut = 1;
-        chain.fadeOut.gain = 1.0f;
+        chain->fadeIn.step = (float) (1.0 / (sampleRate * irFadeInSeconds));
+        chain->fadeIn.fadingOut = 0;
+        chain->fadeIn.gain = chain->fadeIn.floor;
+        chain->fadeOut.step = (float) (1.0 / (sampleRate * irFadeOutSeconds));
+        chain->fadeOut.fadingOut = 1;
+        chain->fadeOut.gain = 1.0f;
 
         // The level of the model loaded now; a model changed by this preparation brings its own.
-        const int loaded = chain.index.load();
-        const float gain = juce::isPositiveAndBelow (loaded, chain.models.size()) ? chain.models.getReference (loaded).gain : 1.0f;
-        chain.levelTarget.store (gain);
-        chain.level.reset (sampleRate);
-        chain.level.setTargetValue (gain);
-        chain.level.snapToTarget();
+        const int loaded = chain->index.load();
+        const float gain = juce::isPositiveAndBelow (loaded, chain->models.size()) ? chain->models.getReference (loaded).gain : 1.0f;
+        chain->levelTarget.store (gain);
+        chain->level.reset (sampleRate);
+        chain->level.setTargetValue (gain);
+        chain->level.snapToTarget();
 
         // "Echo Time" reaches one second at any host rate.
-        chain.echo.ensureCapacity ((int) std::ceil (sampleRate) + 2);
-        chain.echo.prepare (sampleRate);
-        chain.eq.prepare (sampleRate);
+        chain->echo.ensureCapacity ((int) std::ceil (sampleRate) + 2);
+        chain->echo.prepare (sampleRate);
+        chain->eq.prepare (sampleRate);
     }
 
     applyEqParameters (true);
-    for (bool speaker : { true, false })
-        chainRefs (speaker).eq.snapToTargets();
+    for (auto* chain : chains())
+        chain->eq.snapToTargets();
 }
 
 void KlangmorAudioProcessor::resetConvolutionModules() noexcept
 {
-    for (bool speaker : { true, false })
+    for (auto* chain : chains())
     {
-        auto chain = chainRefs (speaker);
-        chain.engine.clearConvolvers();
-        chain.fadeIn.gain = chain.fadeIn.fadingOut != 0 ? 1.0f : chain.fadeIn.floor;
-        chain.level.setTargetValue (chain.levelTarget.load());
-        chain.level.snapToTarget();
-        chain.echo.reset();
-        chain.eq.reset();
+        chain->engine.clearConvolvers();
+        chain->fadeIn.gain = chain->fadeIn.fadingOut != 0 ? 1.0f : chain->fadeIn.floor;
+        chain->level.setTargetValue (chain->levelTarget.load());
+        chain->level.snapToTarget();
+        chain->echo.reset();
+        chain->eq.reset();
     }
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 // The 18 drive types, in "Drive Type" choice order: what the choice list shows, where the type
-// sits in the drive menu, whether it delays the signal, and the captions of its two knobs (each
-// type's two parameters mean different things: a bit depth and a rate reduction for the crusher,
-// a smoothness and a threshold for the radio gate). Plain data. Threads: any.
+// sits in the drive menu, whether it delays the signal, and the captions and value texts of its
+// two knobs (each type's two parameters mean different things: a bit depth and a rate reduction
+// for the crusher, a smoothness and a threshold for the radio gate). Plain data. Threads: any.
 namespace DriveType
 {
 enum Id : int
@@ -27,6 +27,17 @@ enum class Latency
     codecPacket    // the codec's look-ahead and one packet
 };
 
+// How a drive knob shows its value ("Drive Parameter 1" and "2" read it from the current type).
+enum class KnobText
+{
+    percent,     // 0% to 100%
+    bits,        // the crusher's word length, 24Bit down to 2Bit
+    holdFactor,  // the crusher's sample hold, 1x to 50x
+    fftSize,     // the frame size, 32 to 4096
+    thresholdDb, // the gate's threshold, -50.0dB to 0.0dB
+    lossPercent  // the codec's packet loss, 0% to 90%
+};
+
 struct Row
 {
     Id id;
@@ -35,6 +46,8 @@ struct Row
     Latency latency;
     const char* firstCaption;
     const char* secondCaption;
+    KnobText firstText = KnobText::percent;
+    KnobText secondText = KnobText::percent;
 };
 
 constexpr Row table[count] = {
@@ -45,16 +58,16 @@ constexpr Row table[count] = {
     { softDrive,    "Soft Drive",    Section::distortion,  Latency::none,          "AMOUNT",     "GAIN" },
     { tape,         "Tape",          Section::distortion,  Latency::none,          "AMOUNT",     "PRE EMPH." },
     { valve,        "Valve",         Section::distortion,  Latency::none,          "AMOUNT",     "TONE" },
-    { bitCrusher,   "Bit Crusher",   Section::degradation, Latency::none,          "BITS",       "DOWNSAMPLE" },
+    { bitCrusher,   "Bit Crusher",   Section::degradation, Latency::none,          "BITS",       "DOWNSAMPLE", KnobText::bits, KnobText::holdFactor },
     { clicks,       "Clicks",        Section::degradation, Latency::none,          "AMOUNT",     "RATE" },
     { drops,        "Drops",         Section::degradation, Latency::none,          "AMOUNT",     "RATE" },
     { gsm,          "GSM",           Section::degradation, Latency::none,          "AMOUNT",     "ERRORS" },
     { interference, "Interference",  Section::degradation, Latency::none,          "AMOUNT",     "ERRORS" },
-    { quantization, "Quantization",  Section::degradation, Latency::spectralFrame, "AMOUNT",     "FFT SIZE" },
-    { radioGate,    "Radio Gate",    Section::degradation, Latency::none,          "SMOOTHNESS", "THRESHOLD" },
-    { robotization, "Robotization",  Section::degradation, Latency::spectralFrame, "AMOUNT",     "FFT SIZE" },
+    { quantization, "Quantization",  Section::degradation, Latency::spectralFrame, "AMOUNT",     "FFT SIZE",   KnobText::percent, KnobText::fftSize },
+    { radioGate,    "Radio Gate",    Section::degradation, Latency::none,          "SMOOTHNESS", "THRESHOLD",  KnobText::percent, KnobText::thresholdDb },
+    { robotization, "Robotization",  Section::degradation, Latency::spectralFrame, "AMOUNT",     "FFT SIZE",   KnobText::percent, KnobText::fftSize },
     { telecom,      "Telecom",       Section::degradation, Latency::none,          "AMOUNT",     "TONE" },
-    { voip,         "VoIP",          Section::degradation, Latency::codecPacket,   "AMOUNT",     "LOSS" },
+    { voip,         "VoIP",          Section::degradation, Latency::codecPacket,   "AMOUNT",     "LOSS",       KnobText::percent, KnobText::lossPercent },
     { warble,       "Warble",        Section::degradation, Latency::none,          "AMOUNT",     "RATE" },
 };
 
@@ -69,4 +82,8 @@ static_assert (rowsSitAtTheirIds());
 
 constexpr bool isKnown (int type) { return type >= 0 && type < count; }
 constexpr bool delays (int type) { return isKnown (type) && table[type].latency != Latency::none; }
+constexpr KnobText knobText (int type, int knob)
+{
+    return ! isKnown (type) ? KnobText::percent : knob == 0 ? table[type].firstText : table[type].secondText;
+}
 } // namespace DriveType

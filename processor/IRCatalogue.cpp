@@ -1,7 +1,6 @@
 #include "processor/IRCatalogue.h"
 
-#include "KlangmorResources.h"
-
+#include "files/EmbeddedFiles.h"
 
 namespace IRCatalogue
 {
@@ -183,20 +182,6 @@ juce::String column (const ModelRow (&rows)[N], int index, const char* ModelRow:
 
 } // namespace
 
-EmbeddedFile findEmbeddedFile (const juce::String& fileName)
-{
-    for (int i = 0; i < KlangmorData::namedResourceListSize; ++i)
-    {
-        if (fileName == KlangmorData::originalFilenames[i])
-        {
-            EmbeddedFile f;
-            f.data = KlangmorData::getNamedResource (KlangmorData::namedResourceList[i], f.size);
-            return f;
-        }
-    }
-    return {};
-}
-
 } // namespace IRCatalogue
 
 juce::Image IREntry::getPicture() const
@@ -217,12 +202,12 @@ juce::Image ModelPictureCache::get (const juce::String& pictureFile)
     juce::Image image;
     const auto file = findEmbeddedFile (pictureFile);
     if (file.data != nullptr)
-        image = juce::ImageFileFormat::loadFrom (file.data, (size_t) file.size);
+        image = decoded.makePicture (file.data, (size_t) file.size);
     pictures.push_back ({ pictureFile, image });
     return image;
 }
 
-int ModelPictureCache::getDecodedCount() const
+int ModelPictureCache::getRequestedCount() const
 {
     const juce::ScopedLock sl (lock);
     return (int) pictures.size();

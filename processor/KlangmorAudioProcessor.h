@@ -2,40 +2,33 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "toolkit/TorvoLookAndFeel.h"
-
 #include <array>
 #include <atomic>
 
-#include "dsp/ClicksDrops.h"
-#include "dsp/ClippingDrives.h"
 #include "dsp/Compressor.h"
 #include "dsp/EnvelopeFollower.h"
-#include "dsp/ConvolverEngine.h"
-#include "dsp/FadeRamp.h"
-#include "dsp/FiveBandEQ.h"
-#include "dsp/GsmInterference.h"
-#include "dsp/RadioTelecom.h"
-#include "dsp/FFTeffect.h"
-#include "dsp/TapeSaturation.h"
-#include "dsp/VoIPemulation.h"
-#include "dsp/ValveDrive.h"
-#include "dsp/WarbleDelay.h"
-#include "dsp/WaveshaperEffects.h"
 #include "dsp/LinearSmoother.h"
 #include "dsp/StateVariableFilter.h"
 #include "dsp/StereoDelayLine.h"
+#include "processor/ConvolutionChain.h"
+#include "processor/DriveBank.h"
 #include "processor/IRCatalogue.h"
 #include "processor/NoiseSamples.h"
 #include "processor/Playback.h"
 #include "processor/ParameterTable.h"
 #include "processor/TorvoParameters.h"
 #include "processor/TorvoProcessor.h"
-#include "processor/WakeSignal.h"
-#include "news/PluginNotifications.h"
-#include "processor/SpectrumFeed.h"
 #include "processor/ModuleRouting.h"
-#include "toolkit/skin/SharedData.h"
+
+// What the processor holds for the interface without using it itself; only the file that builds
+// and releases them (ProcessorLifecycle.cpp) sees their definitions, so the processor's code
+// never depends on the toolkit, the news or the editor.
+class SharedData;
+namespace torvo
+{
+class PluginNotifications;
+class TorvoLookAndFeel;
+} // namespace torvo
 
 // The plug-in: owns every DSP object, the catalogues, the loaders, the 72 parameters and the
 // settings, and runs the module chain.
@@ -47,49 +40,9 @@
 // ParameterApplication.cpp (parameter changes to DSP targets), one file per module
 // (ConvolutionModules, DriveModule, CompressorModule, FilterModule, NoiseModule), ModelChange.cpp
 // (loading a chain's model), ProcessorState.cpp (state block, snapshots, clipboard),
-// PresetFiles.cpp and ProcessorSettings.cpp.
+// PresetFiles.cpp and ProcessorSettings.cpp. The two convolution chains are ConvolutionChain
+// objects (ConvolutionChain.h).
 class KlangmorAudioProcessor;
-
-// Loader of a chain's impulse response: one thread for the processor's life, created by the first
-// preparation, asleep until the chain's change machine asks for a load, one load per request.
-// Threads: start and the destructor on the host's thread (never the audio thread); requestLoad
-// and isLoading on any thread (the change machine: audio thread, or the timer while no audio
-// runs), without a lock; run on its own thread.
-class ModelLoaderThread : public juce::Thread
-{
-public:
-    ModelLoaderThread (const juce::String& name, KlangmorAudioProcessor& owner, bool speakerChain);
-    ~ModelLoaderThread() override;
-    void run() override;
-
-    // Creates the thread once; later calls do nothing.
-    void start();
-    // Lets a load under way finish, then ends the thread; later calls do nothing. The owner calls
-    // it before destruction begins: stopping in this base's destructor would leave the thread
-    // running while the derived part of the object is already gone.
-    void stop();
-    void requestLoad() noexcept;
-    // From the request until the load has finished.
-    bool isLoading() const noexcept { return loading.load (std::memory_order_acquire); }
-
-private:
-    KlangmorAudioProcessor& processor;
-    const bool speaker;
-    WakeSignal wake;
-    std::atomic<bool> loading { false };
-};
-
-class SpeakerThread : public ModelLoaderThread
-{
-public:
-    explicit SpeakerThread (KlangmorAudioProcessor& owner) : ModelLoaderThread ("KlangmorThreadKLM", owner, true) {}
-};
-
-class MicThread : public ModelLoaderThread
-{
-public:
-    explicit MicThread (KlangmorAudioProcessor& owner) : ModelLoaderThread ("KlangmorThreadMIC", owner, false) {}
-};
 
 class KlangmorAudioProcessor : public TorvoProcessor,
                                public juce::MultiTimer,
@@ -153,7 +106,8 @@ public:
     void copyStateToClipboard();
     void pasteStateFromClipboard();
     void updateMixFromWetDry();
-    void loadPresetFile (const juce::String& path);
+    // True when the file was a preset and was applied; otherwise nothing changed.
+    bool loadPresetFile (const juce::String& path);
     void loadInitPreset();
     juce::Result savePresetFile (const juce::String& path);
     static constexpr const char* presetMarker = "KlangmorHvp";
@@ -192,11 +146,11 @@ public:
 
     // The maker's news feed; built idle and never started, so the notification panel shows its
     // fixed entry. Message thread.
-    torvo::PluginNotifications notifications { "Klangmor" };
+    std::unique_ptr<torvo::PluginNotifications> notifications;
 
-    // What each convolution chain hands to its EQ window's spectrum display; they live here so a
-    // display can come and go with the editor while the audio thread keeps writing.
-    SpectrumFeed speakerSpectrum, micSpectrum;
+    // What each convolution chain hands to its EQ window's spectrum display.
+    SpectrumFeed& speakerSpectrum() noexcept { return speakerChain.spectrum; }
+    SpectrumFeed& micSpectrum() noexcept { return micChain.spectrum; }
 
     juce::Array<IREntry> speakerModels, micModels;
     juce::StringArray speakerCategories, micCategories;
@@ -208,17 +162,16 @@ public:
     std::atomic<int> modelLoadCount { 0 };
 
     // The chains' change machines, exposed for the editor and for tests.
-    int getSpeakerIRState() const noexcept { return speakerIRState.load(); }
-    int getMicIRState() const noexcept { return micIRState.load(); }
-    int getSpeakerIndex() const noexcept { return speakerIndex.load(); }
-    int getMicIndex() const noexcept { return micIndex.load(); }
+    int getSpeakerIRState() const noexcept { return speakerChain.state.load(); }
+    int getMicIRState() const noexcept { return micChain.state.load(); }
+    int getSpeakerIndex() const noexcept { return speakerChain.index.load(); }
+    int getMicIndex() const noexcept { return micChain.index.load(); }
     // Moves whenever either engine loads, unloads or settles new parameters; the editor polls it.
-    uint32_t getEngineChangeCount() const noexcept { return speakerEngine.getChangeCount() + micEngine.getChangeCount(); }
+    uint32_t getEngineChangeCount() const noexcept { return speakerChain.engine.getChangeCount() + micChain.engine.getChangeCount(); }
 
 private:
-    // One chain's members as one view, for the code both chains share (processor/ChainRefs.h).
-    struct ChainRefs;
-    ChainRefs chainRefs (bool speaker);
+    // Both convolution chains, for the code that treats them alike.
+    std::array<ConvolutionChain*, 2> chains() noexcept { return { &speakerChain, &micChain }; }
 
     // Construction and preparation.
     void createParameters();
@@ -236,9 +189,9 @@ private:
 
     // Each module's block, parameter application, preparation and reset. The parameter update
     // runs the applications in the order they are listed here.
-    void runConvolutionModule (ChainRefs& chain, int numSamples);
+    void runConvolutionModule (ConvolutionChain& chain, int numSamples);
     void applyEngineParameters();
-    void updateIRPitch (ChainRefs& chain);
+    void updateIRPitch (ConvolutionChain& chain);
     void applyEqParameters (bool force);
     void applyEchoParameters();
     void prepareConvolutionModules();
@@ -249,7 +202,6 @@ private:
     void applyDriveParameters();
     void prepareDrives();
     void resetDrives() noexcept;
-    std::array<torvo::EffectProcessor*, 11> perSampleDrives() noexcept;
 
     void runCompressor (int numSamples);
     void applyCompressorParameters();
@@ -268,11 +220,11 @@ private:
 
     // A chain's impulse-response change machine: one step (the model's level handed over first,
     // then the machine moved), and the loads it and the restores make.
-    int updateIR (ChainRefs& chain);
-    int stepMachine (ChainRefs& chain);
-    bool loadModel (ChainRefs& chain, int index);
-    void loadDirectly (ChainRefs& chain, int index);
-    int requestedModel (const ChainRefs& chain) const;
+    int updateIR (ConvolutionChain& chain);
+    int stepMachine (ConvolutionChain& chain);
+    bool loadModel (ConvolutionChain& chain, int index);
+    void loadDirectly (ConvolutionChain& chain, int index);
+    int requestedModel (const ConvolutionChain& chain) const;
     void reloadModelsForNewRate();
     // Loads the models the restored state names, through the model-change machinery.
     void restoreModelsFromParameters();
@@ -282,58 +234,14 @@ private:
     //==============================================================================
     static constexpr int maxDelaySamples = 96010;
 
-    juce::AudioBuffer<float> moduleDryBuffer, chainBuffer, speakerBuffer;
-    StereoDelayLine speakerEcho { maxDelaySamples };
+    juce::AudioBuffer<float> moduleDryBuffer, chainBuffer;
     juce::SharedResourcePointer<IRCatalogue::ModelPictureCache> modelPictures;
-    LinearSmoother speakerIRLevel;
-    FiveBandEQ speakerEQ;
-    torvo::ConvolverEngine speakerEngine;
-    FadeRamp speakerIRFadeIn, speakerIRFadeOut;
-    std::atomic<int> speakerIndex { 0 };
-    std::atomic<int> speakerIRState { 0 };
-
-    juce::AudioBuffer<float> micBuffer;
-    StereoDelayLine micEcho { maxDelaySamples };
-    LinearSmoother micIRLevel;
-    FiveBandEQ micEQ;
-    torvo::ConvolverEngine micEngine;
-    FadeRamp micIRFadeIn, micIRFadeOut;
-    std::atomic<int> micIndex { 0 };
-    std::atomic<int> micIRState { 0 };
-
-    // Loaders run off the audio thread and hand the model's level over through these; the chain
-    // moves its level smoother there at its next block.
-    std::atomic<float> speakerLevelTarget { 1.0f }, micLevelTarget { 1.0f };
-    // Only one thread at a time steps a chain's machine (the audio thread, or the timer while no
-    // audio runs, or a direct load); the other skips its step.
-    std::atomic<bool> speakerStepping { false }, micStepping { false };
-
-    SpeakerThread speakerThread { *this };
-    MicThread micThread { *this };
+    // The Speaker and Microphone modules, each playing from its catalogue above.
+    ConvolutionChain speakerChain { *this, true, speakerModels, maxDelaySamples };
+    ConvolutionChain micChain { *this, false, micModels, maxDelaySamples };
 
     // Drive types, one object each; the "Drive Type" index picks the one that plays.
-    torvo::CarbonMicDrive carbonMic;
-    ClassicDrive classic;
-    torvo::SimpleCrusher crusher;
-    torvo::ClicksGenerator clicks;
-    torvo::DropsEmulation drops;
-    torvo::InterferenceDrive interference;
-    FFTeffect robotization;
-    FFTeffect quantization;
-    torvo::GSMemulation gsm;
-    torvo::TelecomDrive telecom;
-    DiodeClipper diodeClipper;
-    torvo::SineFoldover foldover;
-    torvo::SoftDrive softDrive;
-    torvo::TapeSaturation tape;
-    ValveDrive valve;
-    StateVariableFilter valvePostFilter;
-    torvo::RadioGate radioGate;
-    WarbleDelay warble;
-    VoIPemulation voip;
-    int playingDriveType = -1; // the type the drive module ran last; audio thread
-    juce::AudioBuffer<float> valveBuffer;
-    LinearSmoother valveMix;
+    DriveBank drives;
 
     // Noise module.
     NoiseSampleLibrary noiseLibrary;

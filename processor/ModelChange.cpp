@@ -1,4 +1,4 @@
-#include "processor/ChainRefs.h"
+#include "processor/KlangmorAudioProcessor.h"
 #include "processor/ModelChangeState.h"
 
 // Changing a chain's model without a click: fade the chain out, clear the engine, load the new
@@ -17,72 +17,17 @@ constexpr float energyNormalisation = -1.0f;
 } // namespace
 
 //==============================================================================
-ModelLoaderThread::ModelLoaderThread (const juce::String& name, KlangmorAudioProcessor& owner, bool speakerChain)
-    : juce::Thread (name), processor (owner), speaker (speakerChain)
+int KlangmorAudioProcessor::requestedModel (const ConvolutionChain& chain) const
 {
-}
-
-ModelLoaderThread::~ModelLoaderThread()
-{
-    stop();
-}
-
-void ModelLoaderThread::stop()
-{
-    // A load under way finishes first: the engine must not be left half built.
-    stopWorker (*this, wake, -1);
-}
-
-void ModelLoaderThread::start()
-{
-    if (! isThreadRunning())
-        startThread();
-}
-
-void ModelLoaderThread::requestLoad() noexcept
-{
-    loading.store (true, std::memory_order_release);
-    wake.post();
-}
-
-void ModelLoaderThread::run()
-{
-    for (;;)
-    {
-        wake.wait();
-        if (threadShouldExit())
-            break;
-        if (! loading.load (std::memory_order_acquire))
-            continue;
-        if (speaker)
-            processor.loadSpeakerIR (processor.getSpeakerIndex());
-        else
-            processor.loadMicIR (processor.getMicIndex());
-        loading.store (false, std::memory_order_release);
-    }
-    loading.store (false, std::memory_order_release);
+    return juce::jlimit (0, chain.models.size(), choiceParam (chain.row (ParamIndex::SpeakerType)).getIndex());
 }
 
 //==============================================================================
-int KlangmorAudioProcessor::requestedModel (const ChainRefs& chain) const
-{
-    return juce::jlimit (0, chain.modelCount, choiceParam (chain.row (ParamIndex::SpeakerType)).getIndex());
-}
+bool KlangmorAudioProcessor::loadSpeakerIR (int index) { return loadModel (speakerChain, index); }
 
-//==============================================================================
-bool KlangmorAudioProcessor::loadSpeakerIR (int index)
-{
-    auto chain = chainRefs (true);
-    return loadModel (chain, index);
-}
+bool KlangmorAudioProcessor::loadMicIR (int index) { return loadModel (micChain, index); }
 
-bool KlangmorAudioProcessor::loadMicIR (int index)
-{
-    auto chain = chainRefs (false);
-    return loadModel (chain, index);
-}
-
-bool KlangmorAudioProcessor::loadModel (ChainRefs& chain, int index)
+bool KlangmorAudioProcessor::loadModel (ConvolutionChain& chain, int index)
 {
     if (! juce::isPositiveAndBelow (index, chain.models.size()))
     {
@@ -108,25 +53,17 @@ bool KlangmorAudioProcessor::loadModel (ChainRefs& chain, int index)
     return ok;
 }
 
-int KlangmorAudioProcessor::updateSpeakerIR()
-{
-    auto chain = chainRefs (true);
-    return updateIR (chain);
-}
+int KlangmorAudioProcessor::updateSpeakerIR() { return updateIR (speakerChain); }
 
-int KlangmorAudioProcessor::updateMicIR()
-{
-    auto chain = chainRefs (false);
-    return updateIR (chain);
-}
+int KlangmorAudioProcessor::updateMicIR() { return updateIR (micChain); }
 
-int KlangmorAudioProcessor::updateIR (ChainRefs& chain)
+int KlangmorAudioProcessor::updateIR (ConvolutionChain& chain)
 {
     chain.level.setTargetValue (chain.levelTarget.load (std::memory_order_relaxed));
     return stepMachine (chain);
 }
 
-int KlangmorAudioProcessor::stepMachine (ChainRefs& chain)
+int KlangmorAudioProcessor::stepMachine (ConvolutionChain& chain)
 {
     bool expected = false;
     if (! chain.stepping.compare_exchange_strong (expected, true, std::memory_order_acquire))
@@ -206,7 +143,7 @@ int KlangmorAudioProcessor::stepMachine (ChainRefs& chain)
 // Loads a model at once on the calling thread, outside the machine: preparation and restores.
 // The loader is finished first and the machine held still meanwhile, so no two loads ever meet in
 // one engine.
-void KlangmorAudioProcessor::loadDirectly (ChainRefs& chain, int index)
+void KlangmorAudioProcessor::loadDirectly (ConvolutionChain& chain, int index)
 {
     while (chain.loader.isLoading())
         juce::Thread::sleep (1);
@@ -227,16 +164,12 @@ void KlangmorAudioProcessor::loadDirectly (ChainRefs& chain, int index)
 
 void KlangmorAudioProcessor::reloadModelsForNewRate()
 {
-    for (bool speaker : { true, false })
+    for (auto* chain : chains())
+        loadDirectly (*chain, requestedModel (*chain));
+    for (auto* chain : chains())
     {
-        auto chain = chainRefs (speaker);
-        loadDirectly (chain, requestedModel (chain));
-    }
-    for (bool speaker : { true, false })
-    {
-        auto chain = chainRefs (speaker);
-        chain.level.setTargetValue (chain.levelTarget.load());
-        chain.level.snapToTarget();
+        chain->level.setTargetValue (chain->levelTarget.load());
+        chain->level.snapToTarget();
     }
 }
 
@@ -253,11 +186,8 @@ void KlangmorAudioProcessor::restoreModelsFromParameters()
     if (audioRunning)
         return;
 
-    for (bool speaker : { true, false })
-    {
-        auto chain = chainRefs (speaker);
-        loadDirectly (chain, requestedModel (chain));
-    }
+    for (auto* chain : chains())
+        loadDirectly (*chain, requestedModel (*chain));
 }
 
 //==============================================================================
@@ -270,19 +200,11 @@ void KlangmorAudioProcessor::applyEngineParameters()
     updateMicIRPitch();
 }
 
-void KlangmorAudioProcessor::updateSpeakerIRPitch()
-{
-    auto chain = chainRefs (true);
-    updateIRPitch (chain);
-}
+void KlangmorAudioProcessor::updateSpeakerIRPitch() { updateIRPitch (speakerChain); }
 
-void KlangmorAudioProcessor::updateMicIRPitch()
-{
-    auto chain = chainRefs (false);
-    updateIRPitch (chain);
-}
+void KlangmorAudioProcessor::updateMicIRPitch() { updateIRPitch (micChain); }
 
-void KlangmorAudioProcessor::updateIRPitch (ChainRefs& chain)
+void KlangmorAudioProcessor::updateIRPitch (ConvolutionChain& chain)
 {
     const float pitch = floatParam (chain.row (ParamIndex::SpeakerIRPitch)).getValue();
     chain.engine.setParameters (irGain, pitch, trimStart, trimEnd, fadeInLength, fadeInShape, fadeOutStart, fadeOutShape);

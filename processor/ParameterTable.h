@@ -2,30 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "processor/ParamIndex.h"
 #include "processor/RangeCodes.h"
-
-// The 72 host parameters, in host order. The enum value is the host index.
-namespace ParamIndex
-{
-enum : int
-{
-    SpeakerType, SpeakerEnable, SpeakerIRPitch, SpeakerEchoTime, SpeakerEchoFeedback, SpeakerBalance, SpeakerMix,
-    SpeakerOutput, SpeakerPhaseInvert,
-    SpeakerEQHighPassFreq, SpeakerEQBand1Freq, SpeakerEQBand2Freq, SpeakerEQBand3Freq, SpeakerEQLowPassFreq,
-    SpeakerEQHighPassQ, SpeakerEQBand1Q, SpeakerEQBand2Q, SpeakerEQBand3Q, SpeakerEQLowPassQ,
-    SpeakerEQBand1Gain, SpeakerEQBand2Gain, SpeakerEQBand3Gain, SpeakerEQEnable,
-    MicType, MicEnable, MicIRPitch, MicEchoTime, MicEchoFeedback, MicBalance, MicMix, MicOutput, MicPhaseInvert,
-    MicEQHighPassFreq, MicEQBand1Freq, MicEQBand2Freq, MicEQBand3Freq, MicEQLowPassFreq,
-    MicEQHighPassQ, MicEQBand1Q, MicEQBand2Q, MicEQBand3Q, MicEQLowPassQ,
-    MicEQBand1Gain, MicEQBand2Gain, MicEQBand3Gain, MicEQEnable,
-    DriveEnable, DriveType, DriveParameter1, DriveParameter2,
-    CompressorEnable, CompressorEnvelope, CompressorAmount,
-    FilterEnable, FilterType, FilterCutoff, FilterResonance,
-    NoiseEnable, NoiseType, NoiseLevel, NoiseEnvelope, NoisePitch, NoiseBalance,
-    Input, Wet, Dry, SoftClip, Bypass, Mix, NoiseEnvelopeAttack, NoiseEnvelopeRelease, Snapshot,
-    count
-};
-}
 
 // The chain code reaches a microphone row as the speaker row plus one fixed distance, and each
 // chain's EQ rows by their offset from its high-pass frequency.

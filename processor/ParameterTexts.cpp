@@ -129,71 +129,57 @@ OwnTexts mix (const OwnTextContext& ctx)
     };
 }
 
-// The drive types whose parameters show in units of their own.
-constexpr const char* bitsType = DriveType::table[DriveType::bitCrusher].name;
-constexpr const char* holdType = DriveType::table[DriveType::bitCrusher].name;
-constexpr const char* fftTypeA = DriveType::table[DriveType::quantization].name;
-constexpr const char* fftTypeB = DriveType::table[DriveType::robotization].name;
-constexpr const char* thresholdType = DriveType::table[DriveType::radioGate].name;
-constexpr const char* lossType = DriveType::table[DriveType::voip].name;
-
-bool isType (const juce::String& current, const char* name) { return current.equalsIgnoreCase (name); }
-
-OwnTexts drive1 (const OwnTextContext& ctx)
+// A drive knob's value as the current type shows it (the type's row says how).
+juce::String driveKnobText (DriveType::KnobText text, float p)
 {
-    auto type = ctx.driveType;
-    return {
-        [type] (float p, float, int) -> juce::String {
-            if (isType (type(), bitsType))
-                return juce::String (torvo::SimpleCrusher::bitsForControl (p)) + "Bit";
-            return juce::String ((int) (100.0f * p)) + "%";
-        },
-        [type] (const juce::String& text) -> float {
-            // Half a step in, so the crusher's whole-step rounding lands on the typed word length.
-            if (isType (type(), bitsType))
-                return clamp01 ((24.5f - (float) juce::jlimit (2, 24, leadingInteger (text))) / 22.0f);
-            return clamp01 (leadingNumber (text) / 100.0f);
-        }
-    };
+    using DriveType::KnobText;
+    switch (text)
+    {
+        case KnobText::bits:        return juce::String (torvo::SimpleCrusher::bitsForControl (p)) + "Bit";
+        case KnobText::holdFactor:  return juce::String (torvo::SimpleCrusher::holdForControl (p)) + "x";
+        case KnobText::fftSize:     return juce::String (1 << (5 + (int) (7.0f * p)));
+        case KnobText::thresholdDb: return fixed (torvo::RadioGate::thresholdDbForParameter (p), 1) + "dB";
+        case KnobText::lossPercent: return juce::String ((int) (90.0f * p)) + "%";
+        case KnobText::percent:     break;
+    }
+    return juce::String ((int) (100.0f * p)) + "%";
 }
 
-OwnTexts drive2 (const OwnTextContext& ctx)
+// Every special display reads back as it is written, so a typed value lands where the display
+// would show it.
+float driveKnobValue (DriveType::KnobText kind, const juce::String& text)
+{
+    using DriveType::KnobText;
+    switch (kind)
+    {
+        case KnobText::bits:
+            // Half a step in, so the crusher's whole-step rounding lands on the typed word length.
+            return clamp01 ((24.5f - (float) juce::jlimit (2, 24, leadingInteger (text))) / 22.0f);
+        case KnobText::holdFactor:
+        {
+            int n = leadingInteger (text);
+            n = n <= 0 ? 1 : juce::jmin (n, 50);
+            return clamp01 ((float) (n - 1) / 49.0f);
+        }
+        case KnobText::fftSize:
+        {
+            const int n = juce::jmax (1, leadingInteger (text));
+            return clamp01 ((std::log2 ((float) n) - 5.0f) / 7.0f);
+        }
+        case KnobText::thresholdDb: return safeSqrt (clamp01 (1.0f + leadingNumber (text) / 50.0f));
+        case KnobText::lossPercent: return clamp01 (leadingNumber (text) / 90.0f);
+        case KnobText::percent:     break;
+    }
+    return clamp01 (leadingNumber (text) / 100.0f);
+}
+
+// "Drive Parameter 1" (knob 0) or "2" (knob 1), shown as the current drive type's row says.
+OwnTexts driveKnob (const OwnTextContext& ctx, int knob)
 {
     auto type = ctx.driveType;
     return {
-        [type] (float p, float, int) -> juce::String {
-            const auto t = type();
-            if (isType (t, holdType))
-                return juce::String (torvo::SimpleCrusher::holdForControl (p)) + "x";
-            if (isType (t, fftTypeA) || isType (t, fftTypeB))
-                return juce::String (1 << (5 + (int) (7.0f * p)));
-            if (isType (t, thresholdType))
-                return fixed (torvo::RadioGate::thresholdDbForParameter (p), 1) + "dB";
-            if (isType (t, lossType))
-                return juce::String ((int) (90.0f * p)) + "%";
-            return juce::String ((int) (100.0f * p)) + "%";
-        },
-        [type] (const juce::String& text) -> float {
-            const auto t = type();
-            // Every special display reads back as it is written, so a typed value lands where the
-            // display would show it.
-            if (isType (t, holdType))
-            {
-                int n = leadingInteger (text);
-                n = n <= 0 ? 1 : juce::jmin (n, 50);
-                return clamp01 ((float) (n - 1) / 49.0f);
-            }
-            if (isType (t, fftTypeA) || isType (t, fftTypeB))
-            {
-                const int n = juce::jmax (1, leadingInteger (text));
-                return clamp01 ((std::log2 ((float) n) - 5.0f) / 7.0f);
-            }
-            if (isType (t, thresholdType))
-                return safeSqrt (clamp01 (1.0f + leadingNumber (text) / 50.0f));
-            if (isType (t, lossType))
-                return clamp01 (leadingNumber (text) / 90.0f);
-            return clamp01 (leadingNumber (text) / 100.0f);
-        }
+        [type, knob] (float p, float, int) { return driveKnobText (DriveType::knobText (type(), knob), p); },
+        [type, knob] (const juce::String& text) { return driveKnobValue (DriveType::knobText (type(), knob), text); }
     };
 }
 } // namespace
@@ -208,8 +194,8 @@ OwnTexts makeOwnTexts (ParameterTexts kind, const OwnTextContext& context)
         case ParameterTexts::release:    return release();
         case ParameterTexts::noisePitch: return noisePitch (context);
         case ParameterTexts::mix:        return mix (context);
-        case ParameterTexts::drive1:     return drive1 (context);
-        case ParameterTexts::drive2:     return drive2 (context);
+        case ParameterTexts::drive1:     return driveKnob (context, 0);
+        case ParameterTexts::drive2:     return driveKnob (context, 1);
         default: break;
     }
     return {};

@@ -10,7 +10,7 @@ struct OwnTextContext
 {
     std::function<int()> pitchUnit;          // 1 semitones, 0 ratio
     std::function<bool()> useMixControl;
-    std::function<juce::String()> driveType; // the current "Drive Type" text
+    std::function<int()> driveType;          // the current "Drive Type" index
 };
 
 struct OwnTexts

@@ -1,5 +1,7 @@
 #include "processor/Playback.h"
 
+#include <FLAC/stream_decoder.h>
+
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -14,6 +16,33 @@ constexpr int decodeChunkFrames = 1 << 16;
 // File rates outside this range are damaged headers, not recordings.
 constexpr double minFileRate = 1000.0;
 constexpr double maxFileRate = 1.0e6;
+// Beyond any real recording's channel count: a header that claims more is damaged.
+constexpr unsigned int maxFileChannels = 64;
+// The loop interpolates between neighbouring frames, so a single frame cannot play.
+constexpr juce::int64 minFileFrames = 2;
+
+// Whether a FLAC file holds at least one audio frame after its header.
+bool flacHoldsAFrame (const juce::File& file)
+{
+    auto* decoder = FLAC__stream_decoder_new();
+    if (decoder == nullptr)
+        return false;
+
+    bool gotFrame = false;
+    const auto onFrame = [] (const FLAC__StreamDecoder*, const FLAC__Frame*, const FLAC__int32* const[], void* flag)
+    {
+        *static_cast<bool*> (flag) = true;
+        return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT; // one frame is all this asks
+    };
+    const auto onError = [] (const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void*) {};
+
+    if (FLAC__stream_decoder_init_file (decoder, file.getFullPathName().toRawUTF8(), onFrame, nullptr, onError, &gotFrame)
+        == FLAC__STREAM_DECODER_INIT_STATUS_OK)
+        FLAC__stream_decoder_process_until_end_of_stream (decoder);
+
+    FLAC__stream_decoder_delete (decoder);
+    return gotFrame;
+}
 
 // A file this long or longer starts at a random point that leaves room for the interpolation.
 constexpr int randomStartFrames = 101;
@@ -35,10 +64,49 @@ Playback::Playback()
     for (auto& c : requestPath)
         c.store (0, std::memory_order_relaxed);
 
-    formats.registerFormat (new juce::WavAudioFormat(), true);
-    formats.registerFormat (new juce::AiffAudioFormat(), false);
-    formats.registerFormat (new juce::FlacAudioFormat(), false);
-    formats.registerFormat (new juce::OggVorbisAudioFormat(), false);
+    registerFormats (formats);
+}
+
+void Playback::registerFormats (juce::AudioFormatManager& manager)
+{
+    manager.registerFormat (new juce::WavAudioFormat(), true);
+    manager.registerFormat (new juce::AiffAudioFormat(), false);
+    manager.registerFormat (new juce::FlacAudioFormat(), false);
+    manager.registerFormat (new juce::OggVorbisAudioFormat(), false);
+}
+
+bool Playback::hasPlayableShape (const juce::AudioFormatReader& reader) noexcept
+{
+    return reader.numChannels >= 1 && reader.numChannels <= maxFileChannels && reader.lengthInSamples >= minFileFrames
+        && reader.sampleRate >= minFileRate && reader.sampleRate <= maxFileRate;
+}
+
+bool Playback::canPlayFile (const juce::File& file)
+{
+    juce::AudioFormatManager manager;
+    registerFormats (manager);
+    const std::unique_ptr<juce::AudioFormatReader> reader (manager.createReaderFor (file));
+    if (reader == nullptr || ! hasPlayableShape (*reader))
+        return false;
+
+    // WAV and AIFF readers take the header's word for the length and read silence past the end
+    // of a file cut short, so a bare header would play as nothing at all. Mapping the first frames
+    // shows whether their bytes are really there. The FLAC reader does the same where frames are
+    // missing, and offers no mapping: decoding up to its first frame shows whether there is one.
+    // Ogg Vorbis streams without audio report no length and are refused above.
+    for (int i = 0; i < manager.getNumKnownFormats(); ++i)
+    {
+        auto* format = manager.getKnownFormat (i);
+        if (format->getFormatName() != reader->getFormatName())
+            continue;
+        if (dynamic_cast<juce::FlacAudioFormat*> (format) != nullptr)
+            return flacHoldsAFrame (file);
+        const std::unique_ptr<juce::MemoryMappedAudioFormatReader> mapped (format->createMemoryMappedReader (file));
+        if (mapped == nullptr)
+            return true;
+        return mapped->mapSectionOfFile ({ 0, minFileFrames }) && mapped->getMappedSection().getLength() >= minFileFrames;
+    }
+    return true;
 }
 
 Playback::~Playback()
@@ -350,14 +418,12 @@ std::unique_ptr<Playback::SampleData> Playback::decode (juce::AudioFormatReader&
 {
     auto data = std::make_unique<SampleData>();
 
-    const auto length = source.lengthInSamples;
-    const auto rate = source.sampleRate;
-    const int channels = std::min ((int) source.numChannels, 2);
-
-    if (channels <= 0 || length < 2 || ! (rate >= minFileRate && rate <= maxFileRate))
+    if (! hasPlayableShape (source))
         return data;
 
-    const int frames = (int) std::min<juce::int64> (length, maxFrames);
+    const auto rate = source.sampleRate;
+    const int channels = std::min ((int) source.numChannels, 2);
+    const int frames = (int) std::min<juce::int64> (source.lengthInSamples, maxFrames);
 
     juce::AudioBuffer<float> samples;
     try

@@ -29,6 +29,13 @@ public:
     // samples folder must not exhaust the host's memory.
     static constexpr int maxFrames = 1 << 24;
 
+    // Whether a file is audio the player can play: it opens as one of the formats the player
+    // reads, with a sane channel count and rate, at least two frames, and (for formats that store
+    // their samples as plain bytes) the bytes of those frames in the file, not only a header that
+    // claims them. Whoever accepts a file for the player asks this first.
+    // Threads: any but the audio thread (it opens the file).
+    static bool canPlayFile (const juce::File& file);
+
     Playback();
     ~Playback() override;
 
@@ -73,6 +80,9 @@ private:
         double fileRate = defaultRate;
         juce::uint32 request = 0;
     };
+
+    static void registerFormats (juce::AudioFormatManager& manager);
+    static bool hasPlayableShape (const juce::AudioFormatReader& reader) noexcept;
 
     void run() override;
     bool takeRequest (juce::String& path, juce::uint32& number);

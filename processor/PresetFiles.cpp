@@ -10,26 +10,28 @@ namespace
 constexpr int presetMarkerWindowBytes = 4096;
 } // namespace
 
-void KlangmorAudioProcessor::loadPresetFile (const juce::String& path)
+bool KlangmorAudioProcessor::loadPresetFile (const juce::String& path)
 {
     // The header shows presetName as the current preset, so it only changes when the file really
     // was a preset; a failed load leaves the previous name in place.
     const juce::File file (path);
     if (! file.existsAsFile() || file.getSize() <= 0)
-        return;
+        return false;
 
     juce::FileInputStream in (file);
     if (! in.openedOk())
-        return;
+        return false;
     juce::HeapBlock<char> head ((size_t) presetMarkerWindowBytes + 1, true);
     const auto got = in.read (head.get(), presetMarkerWindowBytes);
     if (got <= 0 || ! juce::String::fromUTF8 (head.get(), (int) std::strlen (head.get())).contains (presetMarker))
-        return;
+        return false;
 
     auto xml = StateElement::parse (file.loadFileAsString());
-    if (StateElement::isStateElement (xml.get()))
-        presetName = path;
+    if (! StateElement::isStateElement (xml.get()))
+        return false;
+    presetName = path;
     applyStateXml (xml.get(), true);
+    return true;
 }
 
 juce::Result KlangmorAudioProcessor::savePresetFile (const juce::String& path)

@@ -1,4 +1,4 @@
-#include "processor/ChainRefs.h"
+#include "processor/KlangmorAudioProcessor.h"
 #include "processor/StereoBlocks.h"
 
 #include <cmath>
@@ -290,11 +290,8 @@ void KlangmorAudioProcessor::runModule (int moduleId, int n)
     {
         case ModuleId::speaker:
         case ModuleId::microphone:
-        {
-            auto chain = chainRefs (moduleId == ModuleId::speaker);
-            runConvolutionModule (chain, n);
+            runConvolutionModule (moduleId == ModuleId::speaker ? speakerChain : micChain, n);
             break;
-        }
         case ModuleId::drive:      runDrive (n); break;
         case ModuleId::compressor: runCompressor (n); break;
         case ModuleId::filter:     runFilter (n); break;

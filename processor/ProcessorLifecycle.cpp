@@ -1,8 +1,14 @@
 #include "processor/KlangmorAudioProcessor.h"
 
-#include "editor/KlangmorProcessorEditor.h"
 #include "processor/ModelChangeState.h"
 #include "processor/ParameterTexts.h"
+
+// The one processor file that knows the interface: it builds and releases what the processor
+// holds for it (the look-and-feel, the skin store, the news feed, the editor).
+#include "editor/KlangmorProcessorEditor.h"
+#include "news/PluginNotifications.h"
+#include "toolkit/TorvoLookAndFeel.h"
+#include "toolkit/skin/SharedData.h"
 
 // The processor's life: construction (catalogues, settings, parameters, the Init preset),
 // preparation and reset on the host's thread, the message-thread timer, the editor, destruction.
@@ -19,22 +25,19 @@ KlangmorAudioProcessor::KlangmorAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      juce::Thread ("KlangmorProcessor")
+      juce::Thread ("KlangmorProcessor"),
+      notifications (std::make_unique<torvo::PluginNotifications> ("Klangmor"))
 {
     setBypassed (false);
     loadGlobalSettings();
+    // No editor of this instance exists yet, so the stored adjustment is applied before going on.
+    if (brightness != 0.0f || contrast != 0.0f)
+        sharedData->setBrightnessContrast (brightness, contrast, {});
     padSnapshotSlots();
     lookAndFeel = std::make_unique<torvo::TorvoLookAndFeel>();
 
     fillCatalogues();
     refreshNoiseSamples (false, true);
-
-    classic.setDrive (10.0f);
-    valve.reset();
-    valve.prepare (44100.0);
-    valve.loadDefaults();
-    robotization.setMode (FFTeffect::robotizationMode);
-    quantization.setMode (FFTeffect::quantizationMode);
 
     createParameters();
     loadInitPreset();
@@ -45,8 +48,8 @@ KlangmorAudioProcessor::KlangmorAudioProcessor()
 KlangmorAudioProcessor::~KlangmorAudioProcessor()
 {
     stopTimer (0);
-    speakerThread.stop();
-    micThread.stop();
+    speakerChain.loader.stop();
+    micChain.loader.stop();
 }
 
 void KlangmorAudioProcessor::createParameters()
@@ -57,7 +60,7 @@ void KlangmorAudioProcessor::createParameters()
     OwnTextContext context;
     context.pitchUnit = [this] { return pitchUnit.load (std::memory_order_relaxed); };
     context.useMixControl = [this] { return useMixControl.load (std::memory_order_relaxed); };
-    context.driveType = [this] { return parameterList[ParamIndex::DriveType]->getCurrentValueAsText(); };
+    context.driveType = [this] { return choiceParam (ParamIndex::DriveType).getIndex(); };
 
     for (int index = 0; index < ParamIndex::count; ++index)
     {
@@ -130,7 +133,7 @@ void KlangmorAudioProcessor::fillCatalogues()
 //==============================================================================
 void KlangmorAudioProcessor::resizeWorkBuffers (int newBlockSize)
 {
-    for (auto* b : { &monoBuffer, &dryBuffer, &moduleDryBuffer, &chainBuffer, &speakerBuffer, &micBuffer, &valveBuffer })
+    for (auto* b : { &monoBuffer, &dryBuffer, &moduleDryBuffer, &chainBuffer, &speakerChain.buffer, &micChain.buffer })
         if (b->getNumChannels() != 2 || b->getNumSamples() < newBlockSize)
             b->setSize (2, newBlockSize, false, true, false);
 }
@@ -148,8 +151,8 @@ void KlangmorAudioProcessor::prepareToPlay (double newSampleRate, int newBlockSi
 
     prepareNoise();
     // The loaders are created here, once, so the audio thread only ever wakes them.
-    speakerThread.start();
-    micThread.start();
+    speakerChain.loader.start();
+    micChain.loader.start();
 
     prepareConvolutionModules();
     prepareDrives();

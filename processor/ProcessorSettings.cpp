@@ -16,10 +16,6 @@ void KlangmorAudioProcessor::loadGlobalSettings()
     useMixControl.store (product.useMixControl);
     loadIRInAudioThread.store (product.loadIRInAudioThread);
     pitchUnit.store (product.pitchUnit);
-
-    // No editor of this instance exists yet, so the stored adjustment is applied before returning.
-    if (brightness != 0.0f || contrast != 0.0f)
-        sharedData->setBrightnessContrast (brightness, contrast, {});
 }
 
 bool KlangmorAudioProcessor::saveGlobalSettings()

@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-#include "processor/GlobalSettings.h"
+#include "files/GlobalSettings.h"
 #include "processor/TorvoProcessor.h"
 
 // The element every form of the state shares: the host's state block, snapshots, the clipboard

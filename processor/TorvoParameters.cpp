@@ -6,6 +6,21 @@
 namespace torvo
 {
 
+namespace
+{
+// Typed numbers may start with white space and one sign; returns -1 for a minus, else 1.
+int skipSpaceAndSign (juce::String::CharPointerType& p)
+{
+    while (juce::CharacterFunctions::isWhitespace (*p))
+        ++p;
+    if (*p != '-' && *p != '+')
+        return 1;
+    const int sign = *p == '-' ? -1 : 1;
+    ++p;
+    return sign;
+}
+} // namespace
+
 namespace ParameterText
 {
     float leadingNumber (const juce::String& text)
@@ -13,16 +28,7 @@ namespace ParameterText
         // Only plain decimal notation: no "inf", "nan" or hexadecimal, so typed text can never
         // produce a non-finite value.
         auto p = text.getCharPointer();
-        while (juce::CharacterFunctions::isWhitespace (*p))
-            ++p;
-
-        double sign = 1.0;
-        if (*p == '-' || *p == '+')
-        {
-            if (*p == '-')
-                sign = -1.0;
-            ++p;
-        }
+        const double sign = skipSpaceAndSign (p);
 
         double result = 0.0;
         bool anyDigit = false;
@@ -79,15 +85,7 @@ namespace ParameterText
     int leadingInteger (const juce::String& text)
     {
         auto p = text.getCharPointer();
-        while (juce::CharacterFunctions::isWhitespace (*p))
-            ++p;
-        int sign = 1;
-        if (*p == '-' || *p == '+')
-        {
-            if (*p == '-')
-                sign = -1;
-            ++p;
-        }
+        const int sign = skipSpaceAndSign (p);
         long long result = 0;
         while (juce::CharacterFunctions::isDigit (*p))
         {

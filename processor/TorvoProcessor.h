@@ -5,7 +5,7 @@
 #include <atomic>
 
 #include "dsp/FadeRamp.h"
-#include "processor/GlobalSettings.h"
+#include "files/GlobalSettings.h"
 
 // Framework base of the plug-in processor: bypass state, preset name, editor settings, locked
 // parameters, snapshots, rates and the work buffers shared by the chain.

@@ -2,6 +2,8 @@
 
 #include <KlangmorResources.h>
 
+#include <atomic>
+
 namespace torvo
 {
 
@@ -78,6 +80,25 @@ TorvoLookAndFeel::TorvoLookAndFeel()
 {
     for (const auto& row : colourTable)
         setColour (row.colourId, juce::Colour (row.argb));
+    loadFacesWhenIdle();
+}
+
+// JUCE lists every font installed on the system when a process makes its first typeface, even one
+// from memory: a FreeType scan of each font file, tens of milliseconds on the message thread.
+// Left to the window, that scan came inside the first open, while the host's interface waited
+// for it. Asked for here, it runs as soon as the host returns to its message loop after making
+// the plug-in, before anyone can open the window; a process without a loop (a scanner that only
+// asks for the plug-in's description) never runs it. Posted, so any constructing thread may ask.
+void TorvoLookAndFeel::loadFacesWhenIdle()
+{
+    static std::atomic<bool> asked { false };
+    if (asked.exchange (true) || juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+        return;
+    juce::MessageManager::callAsync ([]
+    {
+        getRegularTypeface();
+        getBoldTypeface();
+    });
 }
 
 //==============================================================================

@@ -84,6 +84,9 @@ public:
     static constexpr float cornerGripDesignSize = 512.0f;
 
 private:
+    // The first look-and-feel of the process posts the creation of both faces to the message loop.
+    static void loadFacesWhenIdle();
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TorvoLookAndFeel)
 };
 

@@ -96,7 +96,7 @@ void BM_EqWindowFrame200 (benchmark::State& state)
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < noise.getNumSamples(); ++i)
             noise.setSample (ch, i, random.nextFloat() * 2.0f - 1.0f);
-    processor.speakerSpectrum.pushBuffer (noise, noise.getNumSamples());
+    processor.speakerSpectrum().pushBuffer (noise, noise.getNumSamples());
     eq.getSpectroscope().tick();
     for (auto _ : state)
     {

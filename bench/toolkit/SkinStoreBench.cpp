@@ -8,7 +8,7 @@
 
 #include "BenchSupport.h"
 
-#include "processor/IRCatalogue.h"
+#include "files/EmbeddedFiles.h"
 #include "toolkit/skin/SharedData.h"
 
 #include <cstring>
@@ -22,7 +22,7 @@ struct JuceRuntime
 
 juce::Image decode (int index)
 {
-    const auto file = IRCatalogue::findEmbeddedFile (klangmor::skin::storeImages[index].file);
+    const auto file = findEmbeddedFile (klangmor::skin::storeImages[index].file);
     return juce::ImageFileFormat::loadFrom (file.data, (size_t) file.size);
 }
 

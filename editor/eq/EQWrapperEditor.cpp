@@ -2,7 +2,10 @@
 
 #include "editor/ProcessorView.h"
 
+#include "dsp/FiveBandEQ.h"
+
 #include "toolkit/widgets/ParameterLockMenu.h"
+#include "toolkit/widgets/ParameterWrites.h"
 
 #include <cmath>
 
@@ -138,8 +141,12 @@ void EQWrapperEditor::paint (juce::Graphics& g)
     g.fillRect (0, 0, getWidth() - 1, getHeight());
 }
 
-void EQWrapperEditor::designBand (int band, float frequency, float gain, float q, bool unityAtEdges)
+void EQWrapperEditor::designBand (int band, float requestedFrequency, float gain, float q, bool unityAtEdges)
 {
+    // Drawn as the chain plays it: at the chain's rate, with its frequencies held below that
+    // rate's Nyquist limit as the EQ holds them (so at 32 kHz a low-pass set to 20 kHz stays in).
+    const auto frequency = (float) juce::jlimit (FiveBandEQ::lowestFrequencyHz, FiveBandEQ::maxFrequencyFor (designRate),
+                                                 (double) requestedFrequency);
     juce::IIRCoefficients coefficients;
     if (band == 0)
         coefficients = unityAtEdges && frequency < 20.1f ? unity() : juce::IIRCoefficients::makeHighPass (designRate, frequency, q);
@@ -158,6 +165,14 @@ void EQWrapperEditor::syncFromParameters()
 
     enableButton.syncFromParameter();
     overlay.setVisible (! enableButton.getToggleState());
+
+    // A host may prepare the chain at another rate while the window is open: every band is then
+    // designed anew for it.
+    if (const auto rate = spectroscope->getSampleRate(); rate != designRate && rate > 0.0)
+    {
+        designRate = rate;
+        remembered.fill (-1.0f);
+    }
 
     size_t slot = 0;
     for (int b = 0; b < FilterGraph::numBands; ++b)
@@ -190,7 +205,7 @@ void EQWrapperEditor::syncFromParameters()
     }
 }
 
-void EQWrapperEditor::bandChanged (int band)
+void EQWrapperEditor::bandChanged (int band, FilterGraph::BandEdit edit)
 {
     if (! isBound())
         return;
@@ -201,10 +216,14 @@ void EQWrapperEditor::bandChanged (int band)
     const auto gain = isPeakBand (band) ? graph.getBandGain (band) : 0.0f;
 
     // Written straight through to the host without a gesture: the dot is the only writer here.
-    parameters.frequency->setValueNotifyingHost ((float) graph.getBandFrequencyProportion (band));
-    if (isPeakBand (band))
-        parameters.gain->setValueNotifyingHost ((float) graph.getBandGainProportion (band));
-    parameters.q->setValueNotifyingHost ((float) graph.getBandQProportion (band));
+    // Only what the edit changed is written, so a wheel step or a sideways drag leaves the other
+    // values exactly as the host or a preset set them.
+    if (edit.frequency)
+        ParameterWrites::writeWithoutGesture (parameters.frequency, (float) graph.getBandFrequencyProportion (band));
+    if (edit.gain && isPeakBand (band))
+        ParameterWrites::writeWithoutGesture (parameters.gain, (float) graph.getBandGainProportion (band));
+    if (edit.q)
+        ParameterWrites::writeWithoutGesture (parameters.q, (float) graph.getBandQProportion (band));
 
     designBand (band, frequency, gain, q, false);
 }
@@ -213,12 +232,7 @@ void EQWrapperEditor::buttonClicked (juce::Button* button)
 {
     if (button != &enableButton)
         return;
-    if (auto* parameter = enableButton.getParameter())
-    {
-        parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost (enableButton.getToggleState() ? 1.0f : 0.0f);
-        parameter->endChangeGesture();
-    }
+    ParameterWrites::writeOnce (enableButton.getParameter(), ParameterWrites::toggleValue (enableButton.getToggleState()));
 }
 
 void EQWrapperEditor::showAnimated()

@@ -14,8 +14,9 @@
 // The floating EQ panel of one convolution chain: the five-band response graph over its grid, the
 // chain's live spectrum behind it, and the EQ's power button. Dragging a dot writes the band's
 // parameters at once; changes made elsewhere reach the graph through syncFromParameters, which the
-// plug-in window calls from its refresh. Built with the editor; the processor keeps only the
-// spectrum feed the chain writes into.
+// plug-in window calls from its refresh. The bands are drawn at the rate the chain runs at, which
+// its spectrum feed carries. Built with the editor; the processor keeps only the spectrum feed the
+// chain writes into.
 // Threads: message thread only.
 class EQWrapperEditor : public juce::Component,
                         private FilterGraph::Listener,
@@ -25,7 +26,6 @@ public:
     static constexpr int numBandValues = 13;
     static constexpr float gainRangeDb = 20.0f;
     static constexpr float defaultFrequencies[FilterGraph::numBands] = { 20.0f, 100.0f, 600.0f, 3000.0f, 20000.0f };
-    static constexpr double designRate = 44100.0;
 
     EQWrapperEditor();
     ~EQWrapperEditor() override;
@@ -53,13 +53,15 @@ public:
     const DisabledOverlay& getOverlay() const noexcept { return overlay; }
     // How often a band's response was designed anew, for the tests.
     int getBandUpdateCount (int band) const noexcept { return bandUpdates[(size_t) band]; }
+    // The rate the drawn bands are designed at: the rate the chain last ran at.
+    double getDesignRate() const noexcept { return designRate; }
 
     void paint (juce::Graphics&) override;
     void resized() override;
 
 private:
     void initialiseBands();
-    void bandChanged (int band) override;
+    void bandChanged (int band, FilterGraph::BandEdit edit) override;
     void buttonClicked (juce::Button*) override;
     bool isBound() const noexcept;
     void designBand (int band, float frequency, float gain, float q, bool unityAtEdges);
@@ -82,6 +84,7 @@ private:
     DisabledOverlay overlay;
     juce::ComponentAnimator animator;
     std::array<int, FilterGraph::numBands> bandUpdates {};
+    double designRate = 44100.0;
 
     static constexpr int fadeMs = 35;
 

@@ -99,8 +99,10 @@ FilterGraph::FilterControl::~FilterControl()
     dot.removeComponentListener (this);
 }
 
-void FilterGraph::FilterControl::setBand (float frequency, float gain, float newQ, float newDefaultFrequency)
+void FilterGraph::FilterControl::setBand (float newFrequency, float newGain, float newQ, float newDefaultFrequency)
 {
+    frequency = newFrequency;
+    gain = newGain;
     q = newQ;
     qProportion = (float) std::pow (juce::jmax (0.0, ((double) q - qMin) / (qMax - qMin)), qSkew);
     if (newDefaultFrequency != -1.0f)
@@ -110,46 +112,68 @@ void FilterGraph::FilterControl::setBand (float frequency, float gain, float new
     const auto x = graph.frequencyToX (frequency) - (float) getX();
     const auto y = graph.gainToY (gain) - (float) getY();
     dot.setBounds (juce::jmin (getWidth() - 14, (int) (x - 7.0f)), juce::jmin (getHeight() - 14, (int) (y - 7.0f)), 14, 14);
+    placedDot = dot.getPosition();
     notify = true;
 }
 
 void FilterGraph::FilterControl::reset()
 {
     setBand (defaultFrequency, 0.0f, FilterGraph::resetQ, -1.0f);
-    graph.bandChangedInternally (*this);
+    graph.bandChangedInternally (*this, { true, true, true });
 }
 
 void FilterGraph::FilterControl::wheel (float deltaY)
 {
     qProportion = juce::jlimit (0.0f, 1.0f, qProportion + deltaY * 0.25f);
     q = (float) (std::pow ((double) qProportion, 1.0 / qSkew) * (qMax - qMin) + qMin);
-    graph.bandChangedInternally (*this);
+    BandEdit edit;
+    edit.q = true;
+    graph.bandChangedInternally (*this, edit);
 }
 
-float FilterGraph::FilterControl::getFrequency() const
+// Within a pixel of its area's edge the dot stands for the limit itself; elsewhere the value moves
+// on from where it was by the pixels the dot moved, so a drag starts from the band's own value
+// rather than from the pixel that shows it.
+float FilterGraph::FilterControl::frequencyMovedBy (int dx) const
 {
     const auto c = dot.getX() + 7;
     if (c <= (int) (graph.frequencyToX ((float) minFrequency) - (float) getX()))
         return (float) minFrequency;
     if (c >= (int) (graph.frequencyToX ((float) maxFrequency) - (float) getX()) - 1)
         return (float) maxFrequency;
-    return graph.xToFrequency ((float) (c + getX()));
+    const auto moved = graph.xToFrequency (graph.frequencyToX (frequency) + (float) dx);
+    return (float) juce::jlimit (minFrequency, maxFrequency, (double) moved);
 }
 
-float FilterGraph::FilterControl::getGain() const
+float FilterGraph::FilterControl::gainMovedBy (int dy) const
 {
     const auto c = dot.getY() + 7;
     if (c <= (int) (graph.gainToY ((float) maxGain) - (float) getY()))
         return (float) maxGain;
     if (c >= (int) (graph.gainToY ((float) minGain) - (float) getY()) - 1)
         return (float) minGain;
-    return graph.yToGain ((float) (c + getY()));
+    const auto moved = graph.yToGain (graph.gainToY (gain) + (float) dy);
+    return (float) juce::jlimit (minGain, maxGain, (double) moved);
 }
 
 void FilterGraph::FilterControl::componentMovedOrResized (juce::Component&, bool, bool)
 {
-    if (notify)
-        graph.bandChangedInternally (*this);
+    if (! notify)
+        return;
+
+    const auto now = dot.getPosition();
+    BandEdit edit;
+    edit.frequency = now.x != placedDot.x;
+    edit.gain = now.y != placedDot.y;
+    if (! edit.frequency && ! edit.gain)
+        return;
+
+    if (edit.frequency)
+        frequency = frequencyMovedBy (now.x - placedDot.x);
+    if (edit.gain)
+        gain = gainMovedBy (now.y - placedDot.y);
+    placedDot = now;
+    graph.bandChangedInternally (*this, edit);
 }
 
 //==============================================================================
@@ -315,11 +339,11 @@ int FilterGraph::indexOf (const FilterControl& control) const
     return juce::jmax (0, controls.indexOf (&control));
 }
 
-void FilterGraph::bandChangedInternally (FilterControl& control)
+void FilterGraph::bandChangedInternally (FilterControl& control, BandEdit edit)
 {
     const auto band = indexOf (control);
     for (auto* listener : listeners)
-        listener->bandChanged (band);
+        listener->bandChanged (band, edit);
 }
 
 void FilterGraph::setHighlight (FilterControl* control, bool on)

@@ -16,10 +16,18 @@ public:
     static constexpr float minFrequencyHz = 20.0f, maxFrequencyHz = 20000.0f;
     static constexpr float resetQ = 0.71f;
 
+    // What one edit of a band changed: a sideways move its frequency, an upward one its gain, the
+    // wheel its Q, a reset all three. Its owner writes only these, so an edit never rewrites a
+    // value it left alone.
+    struct BandEdit
+    {
+        bool frequency = false, gain = false, q = false;
+    };
+
     struct Listener
     {
         virtual ~Listener() = default;
-        virtual void bandChanged (int band) = 0;
+        virtual void bandChanged (int band, BandEdit edit) = 0;
     };
 
     // One band's transfer function, evaluated on the unit circle.
@@ -65,12 +73,16 @@ public:
         void reset();
         void wheel (float deltaY);
 
-        float getFrequency() const;
-        float getGain() const;
+        float getFrequency() const { return frequency; }
+        float getGain() const { return gain; }
 
         void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
 
         DraggableDot dot { *this };
+        // The band's own values. The dot shows them to the pixel, but they are read from it only
+        // when it moves, and then as a move from the value it started at.
+        float frequency = 1000.0f, gain = 0.0f;
+        juce::Point<int> placedDot;
         juce::Colour colour { 0xff0000ff };
         float q = 2.0f;
         double qSkew = 1.0, qMin = 0.1, qMax = 10.0;
@@ -80,6 +92,10 @@ public:
         bool notify = true;
 
         FilterGraph& graph;
+
+    private:
+        float frequencyMovedBy (int dx) const;
+        float gainMovedBy (int dy) const;
     };
 
     FilterGraph();
@@ -129,7 +145,7 @@ public:
 
 private:
     friend class FilterControl;
-    void bandChangedInternally (FilterControl& control);
+    void bandChangedInternally (FilterControl& control, BandEdit edit);
     void setHighlight (FilterControl* control, bool on);
     int indexOf (const FilterControl& control) const;
 

@@ -74,7 +74,7 @@ juce::Path SpectroscopeComponent::buildPath() const
     const auto w = (float) getWidth();
     const auto h = (float) getHeight();
     const auto x0 = (float) getX();
-    const auto rate = feed != nullptr ? feed->getSampleRate() : 44100.0;
+    const auto rate = getSampleRate();
 
     juce::Path path;
     path.startNewSubPath (0.0f, h);

@@ -24,6 +24,9 @@ public:
     // The feed this display reads; null detaches (the display then shows nothing new).
     void attachToFeed (SpectrumFeed* feedToUse);
 
+    // The rate of the signal the feed carries: the rate the chain runs at (44.1 kHz unfed).
+    double getSampleRate() const noexcept { return feed != nullptr ? feed->getSampleRate() : 44100.0; }
+
     void startAnalysis();
     void stopAnalysis();
     bool isAnalysing() const noexcept { return analysing; }

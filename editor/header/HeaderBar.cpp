@@ -1,8 +1,10 @@
 #include "editor/header/HeaderBar.h"
 
 #include "editor/layout/DesignLayout.h"
+#include "news/PluginNotifications.h"
 #include "processor/KlangmorAudioProcessor.h"
 #include "toolkit/platform/SystemActions.h"
+#include "toolkit/TorvoLookAndFeel.h"
 #include "toolkit/skin/SkinAssets.h"
 #include "toolkit/widgets/ParameterLockMenu.h"
 
@@ -133,7 +135,7 @@ void HeaderBar::build (juce::Component& parent, juce::ChangeListener* presetList
 
     parent.addAndMakeVisible (logoButton);
     logoButton.setupWithListener ({}, {}, 0, 0, buttonListener);
-    logoButton.setBounds (0, 0, titleLabel.getWidth() + 35, place (HeaderItem::logoButton).getHeight());
+    logoButton.setBounds (place (HeaderItem::logoButton));
     logoButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     logoButton.onClick = later (&HeaderBar::showLinksMenu);
 
@@ -176,8 +178,8 @@ void HeaderBar::build (juce::Component& parent, juce::ChangeListener* presetList
     notificationsButton.setClickingTogglesState (true);
 
     parent.addAndMakeVisible (notificationBadge);
-    notificationBadge.setBounds (notificationsButton.getX() + 12, notificationsButton.getY() - 3, 11, 16);
-    notificationBadge.count = processor.notifications.hasNewNotification();
+    notificationBadge.setBounds (place (HeaderItem::notificationBadge));
+    notificationBadge.count = processor.notifications->hasNewNotification();
     notificationBadge.repaint();
 
     placeCommandButton (optionsButton, optionsPicture, parent, buttonListener, titleOf (HeaderItem::options),
@@ -247,6 +249,19 @@ void HeaderBar::selectNextPreset()
     presetBox.selectNext();
 }
 
+bool HeaderBar::loadChosenPreset()
+{
+    const auto path = presetBox.getCurrentFile();
+    // No file chosen (a preset that vanished since the scan) is not a failed read.
+    const bool loaded = processor.loadPresetFile (path) || path.isEmpty();
+    presetBox.settleChoice (loaded);
+    if (! loaded)
+        loadFailedBox = torvo::SystemActions::get().openMessageBox (
+            loadFailedTitle, "The preset \"" + juce::File (path).getFileNameWithoutExtension()
+                                 + "\" could not be read, so it was not loaded. Your sound and settings are as they were.");
+    return loaded;
+}
+
 void HeaderBar::launchSavePresetChooser()
 {
     const juce::File current (presetBox.getCurrentFile());
@@ -268,7 +283,7 @@ void HeaderBar::launchSavePresetChooser()
                   | juce::FileBrowserComponent::warnAboutOverwriting;
 
     juce::WeakReference<HeaderBar> weakThis (this);
-    torvo::SystemActions::get().chooseFileAsync (request, [weakThis] (const juce::File& chosen) {
+    presetFileChooser = torvo::SystemActions::get().openFileChooser (request, [weakThis] (const juce::File& chosen) {
         if (auto* self = weakThis.get())
             self->savePresetToChosenFile (chosen);
     });
@@ -290,7 +305,7 @@ void HeaderBar::savePresetToChosenFile (const juce::File& chosen)
     if (file != chosen && file.exists())
     {
         juce::WeakReference<HeaderBar> weakThis (this);
-        torvo::SystemActions::get().showOkCancelBoxAsync (
+        presetQuestion = torvo::SystemActions::get().openOkCancelBox (
             replaceTitle, "The preset " + file.getFileNameWithoutExtension() + " already exists. Do you want to replace it?",
             [weakThis, file] (int result) {
                 if (auto* self = weakThis.get(); self != nullptr && result != 0)
@@ -306,7 +321,7 @@ void HeaderBar::writePresetFile (const juce::File& file)
     const auto result = processor.savePresetFile (file.getFullPathName());
     if (result.failed())
     {
-        torvo::SystemActions::get().showMessageBoxAsync (saveFailedTitle, result.getErrorMessage());
+        saveFailedBox = torvo::SystemActions::get().openMessageBox (saveFailedTitle, result.getErrorMessage());
         return;
     }
     presetBox.setCurrentFile (file.getFullPathName(), false, true);
@@ -321,7 +336,7 @@ void HeaderBar::askDeletePreset()
         return;
 
     juce::WeakReference<HeaderBar> weakThis (this);
-    torvo::SystemActions::get().showOkCancelBoxAsync (
+    presetQuestion = torvo::SystemActions::get().openOkCancelBox (
         deleteTitle, deleteQuestion + preset.getFileNameWithoutExtension() + "?", [weakThis, preset] (int result) {
             if (auto* self = weakThis.get())
                 self->deletePresetConfirmed (result, preset);
@@ -342,7 +357,7 @@ void HeaderBar::showNotifications()
     notificationWindow.clearNotifications();
 
     const bool newsOn = processor.globalSettings.loadSharedSettings()->getBoolAttribute (newsSettingKey, true);
-    auto& news = processor.notifications;
+    auto& news = *processor.notifications;
     if (! newsOn)
         notificationWindow.addNotification (newsOffTitle, newsOffMessage, "#", torvo::PluginNotifications::infoKind);
     else if (news.getNumNotifications() > 0)
@@ -356,7 +371,7 @@ void HeaderBar::showNotifications()
 
     notificationWindow.showPanel();
 
-    notificationBadge.setBounds (notificationBadge.getX(), notificationBadge.getY(), 11, 16);
+    notificationBadge.setBounds (place (HeaderItem::notificationBadge));
     notificationBadge.count = 0;
     notificationBadge.repaint();
     news.clearNewFlag();

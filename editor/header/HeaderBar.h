@@ -5,6 +5,7 @@
 
 #include "news/NotificationWindow.h"
 #include "news/PluginNotifications.h"
+#include "toolkit/platform/SystemActions.h"
 #include "toolkit/widgets/ComboboxSubmenu.h"
 #include "toolkit/widgets/RoundedBox.h"
 #include "toolkit/widgets/TorvoButton.h"
@@ -50,6 +51,11 @@ public:
     void selectPreviousPreset();
     void selectNextPreset();
 
+    // Loads the preset the box has just made current. A file that cannot be read as a preset
+    // changes nothing: the box goes back to what was current, the user is told, and the result is
+    // false.
+    bool loadChosenPreset();
+
     // Save: a chooser opens at the current preset (a factory preset is saved under the user's
     // sub-folder instead), and the chosen file is written once the chooser returns.
     void launchSavePresetChooser();
@@ -69,18 +75,21 @@ public:
     torvo::TorvoTopNotificationAmount& getNotificationBadge() noexcept { return notificationBadge; }
     torvo::NotificationWindow& getNotificationWindow() noexcept { return notificationWindow; }
     juce::Label& getTitleLabel() noexcept { return titleLabel; }
+    juce::Label& getVersionLabel() noexcept { return titleSuffixLabel; }
     const juce::PopupMenu& getLinksMenu() const noexcept { return linksMenu; }
 
     // The command buttons by their accessibility titles, for tests and the screenshot tool.
     torvo::TorvoButton* findButton (const juce::String& title);
 
-    // The texts the bar shows in its boxes and dialogs.
-    static constexpr const char* titleSuffix = "1.3.2";
+    // The texts the bar shows in its boxes and dialogs. Beside the title: the build's version, the
+    // one the About window, the state block and the news check read too.
+    static constexpr const char* titleSuffix = JucePlugin_VersionString;
     static constexpr const char* saveChooserTitle = "Save Preset";
     static constexpr const char* presetPattern = torvo::PresetTree::filePattern;
     static constexpr const char* userPresetsFolder = "User";
     static constexpr const char* factoryPathFragment = "factory";
     static constexpr const char* saveFailedTitle = "Preset Not Saved";
+    static constexpr const char* loadFailedTitle = "Preset Not Loaded";
     static constexpr const char* replaceTitle = "Replace Preset";
     static constexpr const char* deleteTitle = "Delete Preset";
     static constexpr const char* deleteQuestion = "Do you really want to delete the preset ";
@@ -108,6 +117,9 @@ private:
     torvo::NotificationWindow notificationWindow;
     juce::PopupMenu linksMenu;
     juce::Component* parentComponent = nullptr;
+
+    // The dialogs the bar has open close with it: a host may close the window with one up.
+    std::unique_ptr<torvo::SystemActions::Dialog> presetFileChooser, presetQuestion, saveFailedBox, loadFailedBox;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (HeaderBar)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HeaderBar)

@@ -1,12 +1,17 @@
 #pragma once
 
+#include "processor/ParamIndex.h"
+
 #include <cstddef>
 #include <cstdint>
 
-// Where everything sits on the plug-in window's 1030 x 460 design canvas. The window lays itself
-// out once from these rows and is scaled as a whole, so these are the only coordinates in the
-// interface. Pure data with no framework dependency: the skin generator reads the same rows to
-// draw the background picture (at twice the size) so that its panels line up with the widgets.
+// Where everything sits on the plug-in window's 1030 x 460 design canvas: every control, panel,
+// caption and window of the body and the header, and the parts of the routing window and the
+// about panel. The window lays itself out once from these rows and is scaled as a whole. The
+// widgets and the other popups (the EQ windows, the envelope popup, the notification list, a
+// knob's bubbles) arrange their own insides. Pure data with no framework dependency: the skin
+// generator reads the same rows to draw the background picture (at twice the size) so that its
+// panels line up with the widgets.
 // Threads: any (constants only).
 namespace layout
 {
@@ -64,7 +69,7 @@ enum class Knob
 struct KnobSlot
 {
     Knob id;
-    const char* parameter; // the parameter's display name
+    int parameter;         // the ParamIndex the knob is bound to
     int x, y;              // top-left corner
     KnobStrip strip;
     Section section;
@@ -75,32 +80,32 @@ struct KnobSlot
 };
 
 constexpr KnobSlot knobs[] = {
-    { Knob::speakerPitch,        "Speaker IR Pitch",        462, 260, KnobStrip::small, Section::speaker, true,  false },
-    { Knob::speakerEchoTime,     "Speaker Echo Time",       527, 260, KnobStrip::small, Section::speaker, false, false },
-    { Knob::speakerEchoFeedback, "Speaker Echo Feedback",   573, 260, KnobStrip::small, Section::speaker, true,  false },
-    { Knob::speakerBalance,      "Speaker Balance",         638, 260, KnobStrip::small, Section::speaker, false, false },
-    { Knob::speakerMix,          "Speaker Mix",             684, 260, KnobStrip::small, Section::speaker, false, false },
-    { Knob::speakerOutput,       "Speaker Output",          730, 260, KnobStrip::small, Section::speaker, true,  false },
-    { Knob::micPitch,            "Mic IR Pitch",             56, 260, KnobStrip::small, Section::microphone, true,  false },
-    { Knob::micEchoTime,         "Mic Echo Time",           121, 260, KnobStrip::small, Section::microphone, false, false },
-    { Knob::micEchoFeedback,     "Mic Echo Feedback",       167, 260, KnobStrip::small, Section::microphone, true,  false },
-    { Knob::micBalance,          "Mic Balance",             232, 260, KnobStrip::small, Section::microphone, false, false },
-    { Knob::micMix,              "Mic Mix",                 278, 260, KnobStrip::small, Section::microphone, false, false },
-    { Knob::micOutput,           "Mic Output",              324, 260, KnobStrip::small, Section::microphone, true,  false },
-    { Knob::driveParameter1,     "Drive Parameter 1",       140, 361, KnobStrip::large, Section::drive, false, false },
-    { Knob::driveParameter2,     "Drive Parameter 2",       221, 361, KnobStrip::large, Section::drive, false, false },
-    { Knob::compressorEnvelope,  "Compressor Envelope",     312, 361, KnobStrip::large, Section::compressor, false, false },
-    { Knob::compressorAmount,    "Compressor Amount",       394, 361, KnobStrip::large, Section::compressor, false, false },
-    { Knob::filterCutoff,        "Filter Cutoff",           579, 361, KnobStrip::large, Section::filter, false, false },
-    { Knob::filterResonance,     "Filter Resonance",        661, 361, KnobStrip::large, Section::filter, false, false },
-    { Knob::noisePitch,          "Noise Pitch",             757, 400, KnobStrip::small, Section::noise, false, false },
-    { Knob::noiseBalance,        "Noise Balance",           811, 400, KnobStrip::small, Section::noise, false, false },
-    { Knob::noiseLevel,          "Noise Level",             863, 356, KnobStrip::large, Section::noise, false, false },
-    { Knob::noiseEnvelope,       "Noise Envelope",          945, 387, KnobStrip::threeWaySwitch, Section::noise, false, false },
-    { Knob::input,               "Input",                   846, 129, KnobStrip::large, Section::output, false, false },
-    { Knob::dry,                 "Dry",                     846, 222, KnobStrip::large, Section::output, false, false },
-    { Knob::wet,                 "Wet",                     925, 222, KnobStrip::large, Section::output, false, false },
-    { Knob::mix,                 "Mix",                     886, 222, KnobStrip::large, Section::output, false, true },
+    { Knob::speakerPitch,        ParamIndex::SpeakerIRPitch,      462, 260, KnobStrip::small, Section::speaker, true,  false },
+    { Knob::speakerEchoTime,     ParamIndex::SpeakerEchoTime,     527, 260, KnobStrip::small, Section::speaker, false, false },
+    { Knob::speakerEchoFeedback, ParamIndex::SpeakerEchoFeedback, 573, 260, KnobStrip::small, Section::speaker, true,  false },
+    { Knob::speakerBalance,      ParamIndex::SpeakerBalance,      638, 260, KnobStrip::small, Section::speaker, false, false },
+    { Knob::speakerMix,          ParamIndex::SpeakerMix,          684, 260, KnobStrip::small, Section::speaker, false, false },
+    { Knob::speakerOutput,       ParamIndex::SpeakerOutput,       730, 260, KnobStrip::small, Section::speaker, true,  false },
+    { Knob::micPitch,            ParamIndex::MicIRPitch,           56, 260, KnobStrip::small, Section::microphone, true,  false },
+    { Knob::micEchoTime,         ParamIndex::MicEchoTime,         121, 260, KnobStrip::small, Section::microphone, false, false },
+    { Knob::micEchoFeedback,     ParamIndex::MicEchoFeedback,     167, 260, KnobStrip::small, Section::microphone, true,  false },
+    { Knob::micBalance,          ParamIndex::MicBalance,          232, 260, KnobStrip::small, Section::microphone, false, false },
+    { Knob::micMix,              ParamIndex::MicMix,              278, 260, KnobStrip::small, Section::microphone, false, false },
+    { Knob::micOutput,           ParamIndex::MicOutput,           324, 260, KnobStrip::small, Section::microphone, true,  false },
+    { Knob::driveParameter1,     ParamIndex::DriveParameter1,     140, 361, KnobStrip::large, Section::drive, false, false },
+    { Knob::driveParameter2,     ParamIndex::DriveParameter2,     221, 361, KnobStrip::large, Section::drive, false, false },
+    { Knob::compressorEnvelope,  ParamIndex::CompressorEnvelope,  312, 361, KnobStrip::large, Section::compressor, false, false },
+    { Knob::compressorAmount,    ParamIndex::CompressorAmount,    394, 361, KnobStrip::large, Section::compressor, false, false },
+    { Knob::filterCutoff,        ParamIndex::FilterCutoff,        579, 361, KnobStrip::large, Section::filter, false, false },
+    { Knob::filterResonance,     ParamIndex::FilterResonance,     661, 361, KnobStrip::large, Section::filter, false, false },
+    { Knob::noisePitch,          ParamIndex::NoisePitch,          757, 400, KnobStrip::small, Section::noise, false, false },
+    { Knob::noiseBalance,        ParamIndex::NoiseBalance,        811, 400, KnobStrip::small, Section::noise, false, false },
+    { Knob::noiseLevel,          ParamIndex::NoiseLevel,          863, 356, KnobStrip::large, Section::noise, false, false },
+    { Knob::noiseEnvelope,       ParamIndex::NoiseEnvelope,       945, 387, KnobStrip::threeWaySwitch, Section::noise, false, false },
+    { Knob::input,               ParamIndex::Input,               846, 129, KnobStrip::large, Section::output, false, false },
+    { Knob::dry,                 ParamIndex::Dry,                 846, 222, KnobStrip::large, Section::output, false, false },
+    { Knob::wet,                 ParamIndex::Wet,                 925, 222, KnobStrip::large, Section::output, false, false },
+    { Knob::mix,                 ParamIndex::Mix,                 886, 222, KnobStrip::large, Section::output, false, true },
 };
 constexpr std::size_t knobCount = sizeof (knobs) / sizeof (knobs[0]);
 static_assert (knobCount == std::size_t (Knob::count), "one row per knob");
@@ -154,10 +159,13 @@ enum class Button
     count
 };
 
+// The parameter of a command button, which opens or steps something rather than setting a value.
+constexpr int noParameter = -1;
+
 struct ButtonSlot
 {
     Button id;
-    const char* parameter; // nullptr: a command button without a parameter
+    int parameter;         // a ParamIndex, or noParameter for a command button
     int x, y;
     ButtonPictures pictures;
     Section section;
@@ -168,23 +176,23 @@ struct ButtonSlot
 };
 
 constexpr ButtonSlot buttons[] = {
-    { Button::speakerPrev,      nullptr,                517,  62, ButtonPictures::back,         Section::speaker,    true,  false },
-    { Button::speakerNext,      nullptr,                746,  62, ButtonPictures::forward,      Section::speaker,    true,  false },
-    { Button::speakerEq,        nullptr,                459,  61, ButtonPictures::settings,     Section::speaker,    false, false },
-    { Button::speakerEnable,    "Speaker Enable",       803,  61, ButtonPictures::power,        Section::speaker,    false, true },
-    { Button::speakerPhase,     "Speaker Phase Invert", 795, 267, ButtonPictures::phase,        Section::speaker,    false, true },
-    { Button::micPrev,          nullptr,                111,  62, ButtonPictures::back,         Section::microphone, true,  false },
-    { Button::micNext,          nullptr,                340,  62, ButtonPictures::forward,      Section::microphone, true,  false },
-    { Button::micEq,            nullptr,                 53,  61, ButtonPictures::settings,     Section::microphone, false, false },
-    { Button::micEnable,        "Mic Enable",           397,  61, ButtonPictures::power,        Section::microphone, false, true },
-    { Button::micPhase,         "Mic Phase Invert",     389, 267, ButtonPictures::phase,        Section::microphone, false, true },
-    { Button::driveEnable,      "Drive Enable",          26, 319, ButtonPictures::powerSmall,   Section::drive,      false, true },
-    { Button::compressorEnable, "Compressor Enable",    303, 319, ButtonPictures::powerSmall,   Section::compressor, false, true },
-    { Button::filterEnable,     "Filter Enable",        474, 319, ButtonPictures::powerSmall,   Section::filter,     false, true },
-    { Button::noiseEnable,      "Noise Enable",         741, 319, ButtonPictures::powerSmall,   Section::noise,      false, true },
-    { Button::envelope,         nullptr,                959, 346, ButtonPictures::wrench,       Section::noise,      false, true },
-    { Button::routing,          nullptr,                850,  64, ButtonPictures::routingStrip, Section::output,     false, true },
-    { Button::softClip,         "Soft Clip",            932, 150, ButtonPictures::toggleSwitch, Section::output,     false, true },
+    { Button::speakerPrev,      noParameter,                    517,  62, ButtonPictures::back,         Section::speaker,    true,  false },
+    { Button::speakerNext,      noParameter,                    746,  62, ButtonPictures::forward,      Section::speaker,    true,  false },
+    { Button::speakerEq,        noParameter,                    459,  61, ButtonPictures::settings,     Section::speaker,    false, false },
+    { Button::speakerEnable,    ParamIndex::SpeakerEnable,      803,  61, ButtonPictures::power,        Section::speaker,    false, true },
+    { Button::speakerPhase,     ParamIndex::SpeakerPhaseInvert, 795, 267, ButtonPictures::phase,        Section::speaker,    false, true },
+    { Button::micPrev,          noParameter,                    111,  62, ButtonPictures::back,         Section::microphone, true,  false },
+    { Button::micNext,          noParameter,                    340,  62, ButtonPictures::forward,      Section::microphone, true,  false },
+    { Button::micEq,            noParameter,                     53,  61, ButtonPictures::settings,     Section::microphone, false, false },
+    { Button::micEnable,        ParamIndex::MicEnable,          397,  61, ButtonPictures::power,        Section::microphone, false, true },
+    { Button::micPhase,         ParamIndex::MicPhaseInvert,     389, 267, ButtonPictures::phase,        Section::microphone, false, true },
+    { Button::driveEnable,      ParamIndex::DriveEnable,         26, 319, ButtonPictures::powerSmall,   Section::drive,      false, true },
+    { Button::compressorEnable, ParamIndex::CompressorEnable,   303, 319, ButtonPictures::powerSmall,   Section::compressor, false, true },
+    { Button::filterEnable,     ParamIndex::FilterEnable,       474, 319, ButtonPictures::powerSmall,   Section::filter,     false, true },
+    { Button::noiseEnable,      ParamIndex::NoiseEnable,        741, 319, ButtonPictures::powerSmall,   Section::noise,      false, true },
+    { Button::envelope,         noParameter,                    959, 346, ButtonPictures::wrench,       Section::noise,      false, true },
+    { Button::routing,          noParameter,                    850,  64, ButtonPictures::routingStrip, Section::output,     false, true },
+    { Button::softClip,         ParamIndex::SoftClip,           932, 150, ButtonPictures::toggleSwitch, Section::output,     false, true },
 };
 constexpr std::size_t buttonCount = sizeof (buttons) / sizeof (buttons[0]);
 static_assert (buttonCount == std::size_t (Button::count), "one row per button");
@@ -212,7 +220,7 @@ enum class Box
 struct BoxSlot
 {
     Box id;
-    const char* parameter;
+    int parameter; // a ParamIndex
     Rect bounds;
     BoxKind kind;
     Section section;
@@ -220,13 +228,13 @@ struct BoxSlot
 };
 
 constexpr BoxSlot boxes[] = {
-    { Box::speakerPicture, "Speaker Type", { 455,  89, 375, 170 }, BoxKind::picture, Section::speaker,    false },
-    { Box::speakerName,    "Speaker Type", { 532,  61, 220,  25 }, BoxKind::name,    Section::speaker,    true },
-    { Box::micPicture,     "Mic Type",     {  49,  89, 375, 170 }, BoxKind::picture, Section::microphone, false },
-    { Box::micName,        "Mic Type",     { 126,  61, 220,  25 }, BoxKind::name,    Section::microphone, true },
-    { Box::driveType,      "Drive Type",   {  31, 384,  99,  22 }, BoxKind::type,    Section::drive,      true },
-    { Box::filterType,     "Filter Type",  { 483, 371,  80,  44 }, BoxKind::type,    Section::filter,     true },
-    { Box::noiseType,      "Noise Type",   { 745, 351, 106,  22 }, BoxKind::type,    Section::noise,      true },
+    { Box::speakerPicture, ParamIndex::SpeakerType, { 455,  89, 375, 170 }, BoxKind::picture, Section::speaker,    false },
+    { Box::speakerName,    ParamIndex::SpeakerType, { 532,  61, 220,  25 }, BoxKind::name,    Section::speaker,    true },
+    { Box::micPicture,     ParamIndex::MicType,     {  49,  89, 375, 170 }, BoxKind::picture, Section::microphone, false },
+    { Box::micName,        ParamIndex::MicType,     { 126,  61, 220,  25 }, BoxKind::name,    Section::microphone, true },
+    { Box::driveType,      ParamIndex::DriveType,   {  31, 384,  99,  22 }, BoxKind::type,    Section::drive,      true },
+    { Box::filterType,     ParamIndex::FilterType,  { 483, 371,  80,  44 }, BoxKind::type,    Section::filter,     true },
+    { Box::noiseType,      ParamIndex::NoiseType,   { 745, 351, 106,  22 }, BoxKind::type,    Section::noise,      true },
 };
 constexpr std::size_t boxCount = sizeof (boxes) / sizeof (boxes[0]);
 static_assert (boxCount == std::size_t (Box::count), "one row per box");
@@ -373,6 +381,96 @@ constexpr std::size_t headerCount = sizeof (header) / sizeof (header[0]);
 static_assert (headerCount == std::size_t (HeaderItem::count), "one row per header item");
 
 constexpr Rect headerPlace (HeaderItem id) { return header[std::size_t (id)].bounds; }
+
+//==============================================================================
+// The routing window, in its own coordinates (it covers Place::routingWindow). The six module
+// tiles stand in a row of slots one tile wide; the EQ tiles hang under the MIC and SPEAKER tiles
+// and the INPUT tile stands over the module the dry input enters before.
+namespace routing
+{
+constexpr int tileWidth = 130, tileHeight = 76;
+constexpr int slotWidth = tileWidth;
+constexpr int tileY = 92;
+// A tile's frame is drawn this far inside its bounds; the wires to its neighbours fill the margin.
+constexpr int tileInset = 20;
+// The frame that shows where a held tile would land, as thick as it is drawn.
+constexpr int indicatorInset = 19;
+constexpr float indicatorLine = 2.0f;
+
+// The EQ and INPUT tiles, centred on their module tile's slot.
+constexpr int smallTileWidth = 65, smallTileHeight = 45;
+constexpr int smallTileInset = 7;
+constexpr int smallTileOffset = (tileWidth - smallTileWidth) / 2; // from the module tile's left edge
+constexpr int eqTileY = tileY + tileHeight; // an EQ tile hangs from its module tile's bottom edge
+constexpr int inputTileY = 47;
+
+// The padlock stands over the INPUT tile's top-left corner; a click this near it still reaches it.
+constexpr Rect inputLock { 15, 15, 12, 16 };
+constexpr int inputLockOverhang = 2;
+constexpr int inputLockReach = 10;
+
+// The band behind the module row, which takes the clicks between the tiles.
+constexpr int moduleBandY = 60, moduleBandHeight = 152;
+// The title, across the whole width, over a grid of square cells a ninetieth of the width wide,
+// whose lines stop short of the top and bottom edges.
+constexpr int titleY = 2, titleHeight = 40;
+constexpr int gridColumns = 90;
+constexpr float gridMargin = 2.0f;
+// The closing cross, from the top-right corner.
+constexpr int closeFromRight = 26, closeY = 5;
+// The hint line, along the bottom-left corner.
+constexpr int hintX = 10, hintWidth = 250, hintHeight = 35;
+
+// The miniature strip the ROUTING button shows: six lettered cells in chain order, drawn as big
+// as the button's picture.
+constexpr Rect miniStrip { 40, 250, buttonWidth (ButtonPictures::routingStrip), buttonHeight (ButtonPictures::routingStrip) };
+constexpr int miniCellSize = 22;
+constexpr int miniCellY = 7;
+constexpr int miniCellInset = 4;
+
+static_assert (6 * slotWidth == place (Place::routingWindow).width, "the six slots span the window");
+static_assert (6 * miniCellSize <= miniStrip.width && miniCellY + miniCellSize <= miniStrip.height, "the cells fit the strip");
+} // namespace routing
+
+//==============================================================================
+// The about panel, in the coordinates of the panel itself (it is centred on Place::aboutWindow).
+namespace about
+{
+constexpr int panelWidth = 240, panelHeight = 431;
+// The panel's body, drawn one pixel inside it.
+constexpr Rect body { 1, 1, panelWidth - 2, panelHeight - 2 };
+// The logo is fitted into its box; a click on the box or the row under it counts as one on the
+// logo.
+constexpr Rect logo { 0, 11, panelWidth, 48 };
+constexpr Rect logoBand { logo.x, logo.y, logo.width, logo.height + 1 };
+constexpr Rect bubble { 15, 78, panelWidth - 30, 38 };
+
+// The name, the version, five headings each with its line, and the closing line at the foot.
+// Each heading stands 29 pixels under the line before it and each line 16 under its heading; the
+// fourth heading's line is a block of three, 18 under it, and the next heading 59 under that.
+constexpr Rect labels[] = {
+    { 0,  73, panelWidth, 20 },
+    { 0,  93, panelWidth, 20 },
+    { 0, 130, panelWidth, 22 }, { 0, 146, panelWidth, 22 },
+    { 0, 175, panelWidth, 22 }, { 0, 191, panelWidth, 22 },
+    { 0, 220, panelWidth, 22 }, { 0, 236, panelWidth, 22 },
+    { 0, 265, panelWidth, 22 }, { 0, 283, panelWidth, 55 },
+    { 0, 342, panelWidth, 22 }, { 0, 358, panelWidth, 22 },
+    { 0, panelHeight - 46, panelWidth, 42 },
+};
+constexpr std::size_t labelCount = sizeof (labels) / sizeof (labels[0]);
+
+constexpr bool fitsThePanel (Rect r) { return r.x >= 0 && r.y >= 0 && r.right() <= panelWidth && r.bottom() <= panelHeight; }
+constexpr bool labelsFitThePanel()
+{
+    for (const auto& r : labels)
+        if (! fitsThePanel (r))
+            return false;
+    return true;
+}
+static_assert (labelsFitThePanel() && fitsThePanel (logoBand) && fitsThePanel (bubble), "the panel holds its parts");
+static_assert (panelWidth <= canvasWidth && panelHeight <= canvasHeight, "the panel fits the window");
+} // namespace about
 
 //==============================================================================
 // Captions. A caption under a control sits at a fixed offset from the control's bounds; each

@@ -1,6 +1,6 @@
 #include "editor/locks/Randomiser.h"
 
-#include "toolkit/widgets/ParameterGesture.h"
+#include "toolkit/widgets/ParameterWrites.h"
 
 #include <vector>
 
@@ -126,5 +126,5 @@ void Randomiser::randomise (const ParameterLocks::Widgets& widgets, const ModelB
     writes.set (&softClip, 1.0f);
 
     for (const auto& [parameter, value] : writes.list)
-        torvo::writeWithGesture (*parameter, value);
+        ParameterWrites::writeOnce (parameter, value);
 }

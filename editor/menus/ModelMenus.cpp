@@ -82,6 +82,23 @@ void fillPictureBox (torvo::TorvoBox& box, const juce::Array<IREntry>& models, c
     box.addItemWithImage (extraText, models.size() + 1, placeholder, false);
 }
 
+void decodePicturesBesideSelection (const torvo::TorvoBox& box, const juce::Array<IREntry>& models)
+{
+    const int count = box.getNumItems();
+    const int selected = box.getSelectedItemIndex();
+    if (count < 2 || selected < 0)
+        return;
+
+    // The box steps with wrap-around, so the neighbours of the ends are the other ends.
+    for (int direction : { 1, -1 })
+    {
+        const int id = box.getItemId ((selected + direction + count) % count);
+        for (const auto& m : models)
+            if (m.number == id && m.pictures != nullptr)
+                m.pictures->decodeAhead (m.getPicture());
+    }
+}
+
 void fillNameBox (torvo::TorvoBox& box, const juce::Array<IREntry>& models, const juce::StringArray& categories,
                   const juce::String& extraText)
 {

@@ -36,7 +36,7 @@ const juce::Array<FixedOrder>& micPictureOrders();
 juce::Array<IREntry> pictureBoxOrder (const juce::Array<IREntry>& models, const juce::StringArray& categories,
                                       const juce::Array<FixedOrder>& fixedOrders);
 
-// Every model's picture, indexed by model number − 1; the first call decodes them.
+// Every model's picture, indexed by model number − 1; each decodes its pixels when first drawn.
 juce::Array<juce::Image> picturesOf (const juce::Array<IREntry>& models);
 
 // Fills a picture box: the models with their pictures (indexed by model number, the placeholder
@@ -45,6 +45,11 @@ juce::Array<juce::Image> picturesOf (const juce::Array<IREntry>& models);
 void fillPictureBox (torvo::TorvoBox& box, const juce::Array<IREntry>& models, const juce::StringArray& categories,
                      const juce::Array<FixedOrder>& fixedOrders, const juce::Array<juce::Image>& picturesByNumber,
                      const juce::Image& placeholder, const juce::String& extraText);
+
+// Has the pictures of the items either side of a picture box's selection decoded ahead, on the
+// picture cache's thread, so that the box's next step (chevron or wheel, either way) draws at once.
+// Items that are no model are left alone.
+void decodePicturesBesideSelection (const torvo::TorvoBox& box, const juce::Array<IREntry>& models);
 
 // Fills a name box: one sub-menu per category that has models, in catalogue order, a separator,
 // and the same extra item.

@@ -1,6 +1,8 @@
 #include "editor/menus/NoiseDrop.h"
 
 #include "processor/KlangmorAudioProcessor.h"
+#include "processor/Playback.h"
+#include "toolkit/widgets/ParameterWrites.h"
 
 namespace NoiseDrop
 {
@@ -52,6 +54,13 @@ namespace
 
 Outcome addSample (KlangmorAudioProcessor& processor, const juce::File& source)
 {
+    if (! source.existsAsFile())
+        return Outcome::ignored;
+    // A file that plays as nothing must not reach the library: the User folder lists first, so
+    // it could even become the noise every new instance starts with.
+    if (! torvo::Playback::canPlayFile (source))
+        return Outcome::notAudio;
+
     auto& noiseType = processor.choiceParam (ParamIndex::NoiseType);
     const auto previousIndex = noiseType.getIndex();
     const auto previousPath = juce::isPositiveAndBelow (previousIndex, processor.noiseSamples.size())
@@ -70,14 +79,14 @@ Outcome addSample (KlangmorAudioProcessor& processor, const juce::File& source)
     const bool listFull = processor.noiseSamples.size() > choiceCount;
     if (number >= 1 && number <= choiceCount)
     {
-        noiseType.setValueNotifyingHost (noiseType.convertTo0to1 ((float) (number - 1)));
+        ParameterWrites::writeWithoutGesture (&noiseType, noiseType.convertTo0to1 ((float) (number - 1)));
         return listFull ? Outcome::noFreeChoice : Outcome::selected;
     }
 
     // The new file sorted in before the chosen one shifts it up the list: follow it.
     const int previousNumber = numberOfPath (processor.noiseSamples, previousPath);
     if (previousNumber >= 1 && previousNumber <= choiceCount && previousNumber - 1 != previousIndex)
-        noiseType.setValueNotifyingHost (noiseType.convertTo0to1 ((float) (previousNumber - 1)));
+        ParameterWrites::writeWithoutGesture (&noiseType, noiseType.convertTo0to1 ((float) (previousNumber - 1)));
     return Outcome::noFreeChoice;
 }
 
@@ -86,5 +95,11 @@ juce::String noFreeChoiceMessage (const juce::String& sampleName)
     return "\"" + sampleName + "\" was saved in the " + juce::String (userFolderName)
            + " samples folder, but the sample list is full until the plug-in is loaded again: "
              "the samples at the end of the list are left out of the menu until then.";
+}
+
+juce::String notAudioMessage (const juce::String& fileName)
+{
+    return "\"" + fileName + "\" could not be read as audio, so it was not added to your noise samples. "
+           "The noise you had chosen stays as it was.";
 }
 } // namespace NoiseDrop

@@ -28,16 +28,21 @@ juce::File copyIntoUserFolder (const juce::File& source, const juce::File& sampl
 enum class Outcome
 {
     ignored,       // nothing usable was dropped, or the copy failed: nothing changed
+    notAudio,      // the file does not open as audio the player can play: not copied, nothing changed
     selected,      // copied, listed and chosen
     noFreeChoice   // copied and kept, but the list outgrew the choices "Noise Type" has this session:
                    // the new sample is chosen when it has a choice, else the one chosen before stays
 };
 
-// The whole drop: copy, rescan, and "Noise Type" set to the new sample. When the parameter has no
+// The whole drop: a file that is not playable audio is refused before anything is copied;
+// otherwise copy, rescan, and "Noise Type" set to the new sample. When the parameter has no
 // choice for it, the sample that was chosen before stays chosen, even though the rescan may have
 // moved it to another position in the list.
 Outcome addSample (KlangmorAudioProcessor& processor, const juce::File& source);
 
 // What the interface says when a drop found no free choice.
 juce::String noFreeChoiceMessage (const juce::String& sampleName);
+
+// What the interface says when the dropped file is not audio it can play.
+juce::String notAudioMessage (const juce::String& fileName);
 } // namespace NoiseDrop

@@ -1,6 +1,7 @@
 #include "editor/options/OptionsMenu.h"
 
-#include "processor/GlobalSettings.h"
+#include "editor/KlangmorProcessorEditor.h"
+#include "files/GlobalSettings.h"
 #include "processor/KlangmorAudioProcessor.h"
 #include "toolkit/platform/SystemActions.h"
 #include "toolkit/widgets/ParameterLockMenu.h"
@@ -196,7 +197,10 @@ void OptionsMenu::setWindowScale (double scale)
 {
     processor.windowScale = scale;
     if (window.setEditorSize)
-        window.setEditorSize ((int) (scale * designWidth), (int) (scale * designHeight));
+    {
+        const auto size = KlangmorProcessorEditor::sizeForScale (scale);
+        window.setEditorSize (size.x, size.y);
+    }
     processor.saveGlobalSettings();
 }
 

@@ -72,8 +72,6 @@ public:
                                                           0.05f, 0.1f, 0.15f, 0.2f, 0.25f, 0.3f };
     static juce::String labelForStep (float value);
 
-    static constexpr int designWidth = 1030, designHeight = 460;
-
     // The maker's web site, compiled in: an address read from a settings file that other users of
     // the machine can write would be handed to the system's URL handler as it stands.
     static constexpr const char* websiteAddress = torvo::PluginNotifications::makerSiteAddress;

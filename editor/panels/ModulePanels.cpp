@@ -2,9 +2,10 @@
 
 #include "editor/menus/ModelMenus.h"
 
-#include "editor/bindings/ParameterGestures.h"
 #include "processor/KlangmorAudioProcessor.h"
+#include "processor/ParameterTable.h"
 #include "toolkit/skin/SharedData.h"
+#include "toolkit/widgets/ParameterWrites.h"
 
 namespace
 {
@@ -63,7 +64,7 @@ constexpr int modelRowEditBubbleWidth = 50;
 ModulePanels::ModulePanels (ProcessorView& v) : view (v)
 {
     for (std::size_t i = 0; i < layout::knobCount; ++i)
-        knobWidgets[i] = std::make_unique<torvo::TorvoKnob> (juce::String (layout::knobs[i].parameter));
+        knobWidgets[i] = std::make_unique<torvo::TorvoKnob> (juce::String (getParameterTable()[layout::knobs[i].parameter].name));
     for (auto& b : buttonWidgets)
         b = std::make_unique<torvo::TorvoButton>();
     // The filter type box draws the chosen filter's response in place of the usual face.
@@ -91,13 +92,13 @@ juce::RangedAudioParameter* ModulePanels::parameterOf (const juce::Component* wi
 {
     for (std::size_t i = 0; i < layout::knobCount; ++i)
         if (knobWidgets[i].get() == widget)
-            return view.parameterNamed (layout::knobs[i].parameter);
+            return view.parameter (layout::knobs[i].parameter);
     for (std::size_t i = 0; i < layout::buttonCount; ++i)
         if (buttonWidgets[i].get() == widget)
-            return view.parameterNamed (layout::buttons[i].parameter);
+            return view.parameter (layout::buttons[i].parameter);
     for (std::size_t i = 0; i < layout::boxCount; ++i)
         if (boxWidgets[i].get() == widget)
-            return view.parameterNamed (layout::boxes[i].parameter);
+            return view.parameter (layout::boxes[i].parameter);
     return nullptr;
 }
 
@@ -157,7 +158,7 @@ void ModulePanels::buildBoxes (juce::Component& parent, SharedData& skin, const 
         if (slot.kind == layout::BoxKind::name)
             b.setName ("SpringType");
         parent.addAndMakeVisible (b);
-        b.setup (view.parameterNamed (slot.parameter), slot.bounds.x, slot.bounds.y, slot.bounds.width, slot.bounds.height);
+        b.setup (view.parameter (slot.parameter), slot.bounds.x, slot.bounds.y, slot.bounds.width, slot.bounds.height);
         b.addListeners (listeners.box, slot.lockable ? listeners.action : nullptr);
         // The picture box shows the parameter its name box locks.
         if (! slot.lockable)
@@ -189,8 +190,8 @@ void ModulePanels::buildButtons (juce::Component& parent, SharedData& skin, cons
         else
             parent.addAndMakeVisible (b);
 
-        if (slot.parameter != nullptr)
-            b.setupWithParameter (view.parameterNamed (slot.parameter), pictures.off, pictures.on, slot.x, slot.y);
+        if (slot.parameter != layout::noParameter)
+            b.setupWithParameter (view.parameter (slot.parameter), pictures.off, pictures.on, slot.x, slot.y);
         else
             b.setupWithListener (pictures.off, pictures.on, slot.x, slot.y, listeners.button);
         b.setImageScale (layout::imageScale);
@@ -221,7 +222,7 @@ void ModulePanels::buildKnobs (juce::Component& parent, SharedData& skin, const 
         else
             parent.addAndMakeVisible (k);
 
-        k.setup (view.parameterNamed (slot.parameter), stripFor (slot.strip, skin), layout::knobFrames (slot.strip), slot.x, slot.y);
+        k.setup (view.parameter (slot.parameter), stripFor (slot.strip, skin), layout::knobFrames (slot.strip), slot.x, slot.y);
         if (slot.strip == layout::KnobStrip::threeWaySwitch)
         {
             k.setKnobRange (0.0, 1.0, envelopeSwitchInterval);
@@ -350,7 +351,7 @@ void ModulePanels::buildCaptions (juce::Component& parent)
 
 void ModulePanels::writeFromCaption (int parameterIndex, float normalisedValue)
 {
-    ParameterGestures::writeOnce (view.parameter (parameterIndex), normalisedValue);
+    ParameterWrites::writeOnce (view.parameter (parameterIndex), normalisedValue);
 }
 
 //==============================================================================

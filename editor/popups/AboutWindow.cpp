@@ -12,8 +12,8 @@ struct LabelRow
 };
 
 // name, version, then five headings with their lines (the fourth with a short block), and the
-// closing line, in the order they are laid out.
-const LabelRow labelRows[13] = {
+// closing line, in the order they are laid out (layout::about::labels places them).
+const LabelRow labelRows[] = {
     { "Klangmor", 16.0f, true },
     { "Version " JucePlugin_VersionString ", 64-bit", 12.0f, false },
     { "Sound design", 14.0f, true },
@@ -28,6 +28,7 @@ const LabelRow labelRows[13] = {
     { "JUCE, Opus, libsamplerate", 14.0f, false },
     { "Made with care by Halvorn", 14.0f, false },
 };
+static_assert (std::size (labelRows) == layout::about::labelCount, "one place per label");
 
 struct BubbleStep
 {
@@ -99,48 +100,38 @@ void AboutWindow::showAnimated()
 
 void AboutWindow::resized()
 {
-    panelX = (getWidth() - panelWidth) / 2;
-    panelY = (getHeight() - panelHeight) / 2;
+    panelX = (getWidth() - layout::about::panelWidth) / 2;
+    panelY = (getHeight() - layout::about::panelHeight) / 2;
     layoutContent();
 }
 
+juce::Rectangle<int> AboutWindow::onPanel (const layout::Rect& r) const
+{
+    return { panelX + r.x, panelY + r.y, r.width, r.height };
+}
+
+juce::Rectangle<int> AboutWindow::getLogoBand() const { return onPanel (layout::about::logoBand); }
+
 void AboutWindow::layoutContent()
 {
-    const int px = panelX, py = panelY, w = panelWidth;
-
     logo = torvo::loadRecolouredIcon ("logo.svg", findColour (juce::Label::textColourId));
     if (logo != nullptr)
     {
         addAndMakeVisible (*logo);
         logo->setInterceptsMouseClicks (false, false);
-        logo->setTransformToFit (juce::Rectangle<int> (px, py + 11, w, 48).toFloat(), juce::RectanglePlacement::centred);
+        logo->setTransformToFit (onPanel (layout::about::logo).toFloat(), juce::RectanglePlacement::centred);
     }
 
-    labels[0]->setBounds (px, py + 73, w, 20);
-    labels[1]->setBounds (px, py + 93, w, 20);
+    for (size_t i = 0; i < labels.size(); ++i)
+        labels[i]->setBounds (onPanel (layout::about::labels[i]));
 
-    // Each entry's y is the previous label's y plus its step.
-    struct Step { int label, dy, height; };
-    const Step steps[] = {
-        { 3, 16, 22 }, { 4, 29, 22 }, { 5, 16, 22 }, { 6, 29, 22 }, { 7, 16, 22 },
-        { 8, 29, 22 }, { 9, 18, 55 }, { 10, 59, 22 }, { 11, 16, 22 },
-    };
-    int y = py + 130;
-    labels[2]->setBounds (px, y, w, 22);
-    for (const auto& step : steps)
-    {
-        y += step.dy;
-        labels[(size_t) step.label]->setBounds (px, y, w, step.height);
-    }
-    labels[12]->setBounds (px, py + panelHeight - 46, w, 42);
-
-    bubble.setBounds (px + 15, py + 78, w - 30, 38);
+    bubble.setBounds (onPanel (layout::about::bubble));
     bubble.setText (bubbleTextForClicks (logoClicks));
 }
 
 void AboutWindow::paint (juce::Graphics& g)
 {
-    const juce::Rectangle<float> panel ((float) panelX + 1.0f, (float) panelY + 1.0f, 238.0f, 429.0f);
+    const auto panel = onPanel (layout::about::body).toFloat();
     g.setColour (juce::Colour (0xf2d2d2d2));
     g.fillRoundedRectangle (panel, 7.0f);
     g.setColour (juce::Colour (0x73969696));
@@ -150,8 +141,10 @@ void AboutWindow::paint (juce::Graphics& g)
 void AboutWindow::mouseDown (const juce::MouseEvent& e)
 {
     const auto where = e.getEventRelativeTo (this).getPosition();
-    const bool onLogoBand = where.x >= panelX && where.x <= panelX + panelWidth
-                            && where.y >= panelY + 11 && where.y <= panelY + 59;
+    // The band's right edge counts too.
+    const auto band = getLogoBand();
+    const bool onLogoBand = where.x >= band.getX() && where.x <= band.getRight()
+                            && where.y >= band.getY() && where.y < band.getBottom();
 
     if (onLogoBand)
     {

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "editor/layout/DesignLayout.h"
 #include "toolkit/widgets/TorvoBubble.h"
 
 #include <array>
@@ -17,17 +18,14 @@ public:
     AboutWindow();
     ~AboutWindow() override;
 
-    static constexpr int panelWidth = 240;
-    static constexpr int panelHeight = 431;
-
     void showAnimated();
 
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
     void resized() override;
 
-    juce::Rectangle<int> getPanelBounds() const { return { panelX, panelY, panelWidth, panelHeight }; }
-    juce::Rectangle<int> getLogoBand() const { return { panelX, panelY + 11, panelWidth, 49 }; }
+    juce::Rectangle<int> getPanelBounds() const { return { panelX, panelY, layout::about::panelWidth, layout::about::panelHeight }; }
+    juce::Rectangle<int> getLogoBand() const;
     const torvo::TorvoBubble& getBubble() const { return bubble; }
     torvo::TorvoBubble& getBubble() { return bubble; }
     const juce::Label& getLabel (int index) const { return *labels[(size_t) index]; }
@@ -39,9 +37,11 @@ public:
 
 private:
     void layoutContent();
+    // A rectangle of the layout's about rows, in this window's coordinates.
+    juce::Rectangle<int> onPanel (const layout::Rect& r) const;
 
     std::unique_ptr<juce::Drawable> logo;
-    std::array<std::unique_ptr<juce::Label>, 13> labels;
+    std::array<std::unique_ptr<juce::Label>, layout::about::labelCount> labels;
     torvo::TorvoBubble bubble { 0.99f };
     juce::ComponentAnimator animator;
     int panelX = 1, panelY = 1;

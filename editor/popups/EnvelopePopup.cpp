@@ -1,8 +1,10 @@
 #include "editor/popups/EnvelopePopup.h"
 
 #include "editor/ProcessorView.h"
+#include "processor/DeferredPicture.h"
 
 #include "toolkit/widgets/ParameterLockMenu.h"
+#include "toolkit/widgets/ParameterWrites.h"
 #include "toolkit/widgets/TorvoKnobBubbles.h"
 
 namespace
@@ -10,13 +12,17 @@ namespace
 const juce::Colour captionColour = juce::Colour (0xff727a81).brighter (0.22f);
 
 // The small knob strip straight from the embedded file, not the skin store: these two knobs keep
-// their look whatever brightness and contrast the skin has.
+// their look whatever brightness and contrast the skin has. It stays a PNG until the popup is
+// first shown (2 MB of pixels, which most sessions never draw), and every window shares it.
 juce::Image smallKnobStrip()
 {
-    int size = 0;
-    if (const auto* data = torvo::findEmbeddedFile ("skin_knob_small.png", size); data != nullptr && size > 0)
-        return juce::ImageCache::getFromMemory (data, size);
-    return {};
+    static klangmor::DecodedPictureSet decoded (1);
+    static const juce::Image strip = [] {
+        int size = 0;
+        const auto* data = torvo::findEmbeddedFile ("skin_knob_small.png", size);
+        return data != nullptr && size > 0 ? decoded.makePicture (data, (size_t) size) : juce::Image();
+    }();
+    return strip;
 }
 } // namespace
 
@@ -111,20 +117,17 @@ juce::RangedAudioParameter* EnvelopePopup::parameterOf (juce::Slider* slider) co
 
 void EnvelopePopup::sliderValueChanged (juce::Slider* slider)
 {
-    if (auto* parameter = parameterOf (slider))
-        parameter->setValueNotifyingHost ((float) slider->getValue());
+    ParameterWrites::writeDuringDrag (parameterOf (slider), (float) slider->getValue());
 }
 
 void EnvelopePopup::sliderDragStarted (juce::Slider* slider)
 {
-    if (auto* parameter = parameterOf (slider))
-        parameter->beginChangeGesture();
+    ParameterWrites::beginDrag (parameterOf (slider));
 }
 
 void EnvelopePopup::sliderDragEnded (juce::Slider* slider)
 {
-    if (auto* parameter = parameterOf (slider))
-        parameter->endChangeGesture();
+    ParameterWrites::endDrag (parameterOf (slider));
 }
 
 void EnvelopePopup::mouseDown (const juce::MouseEvent&)

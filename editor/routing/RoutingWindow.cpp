@@ -5,6 +5,7 @@
 
 #include "processor/KlangmorAudioProcessor.h"
 #include "toolkit/widgets/ParameterLockMenu.h"
+#include "toolkit/widgets/ParameterWrites.h"
 
 #include <cmath>
 
@@ -20,7 +21,7 @@ const juce::Colour hatch (0x593d6a8e);
 const juce::Colour eqHatch (0x5920374a);
 const juce::Colour captionColour (0xffb3b7bb);
 
-constexpr int inputTileY = 47;
+namespace geometry = layout::routing;
 
 bool ctrlHeld (const juce::MouseEvent& e)
 {
@@ -87,7 +88,7 @@ bool Module::isEqModule() const noexcept
 
 int Module::boundaryFor (int x) noexcept
 {
-    return juce::jlimit (0, 6, (int) std::round ((double) (x + 20) / (double) width));
+    return juce::jlimit (0, 6, (int) std::round ((double) (x + geometry::tileInset) / (double) width));
 }
 
 void Module::paint (juce::Graphics& g)
@@ -95,7 +96,8 @@ void Module::paint (juce::Graphics& g)
     const auto w = (float) getWidth(), h = (float) getHeight();
     const auto cy = (float) (getHeight() / 2);
     const bool eq = isEqModule();
-    const juce::Rectangle<float> body (20.0f, 20.0f, juce::jmax (w - 40.0f, 0.0f), juce::jmax (h - 40.0f, 0.0f));
+    const auto inset = (float) geometry::tileInset;
+    const juce::Rectangle<float> body (inset, inset, juce::jmax (w - 2.0f * inset, 0.0f), juce::jmax (h - 2.0f * inset, 0.0f));
 
     g.setColour (eq ? eqFrameColour : frameColour);
     g.drawRoundedRectangle (body, 3.0f, 1.0f);
@@ -103,14 +105,15 @@ void Module::paint (juce::Graphics& g)
     g.setColour (frameColour);
     if (! dragging)
     {
-        g.drawLine (0.0f, cy, 20.0f, cy, 1.0f);
-        g.drawLine (w - 20.0f, cy, w, cy, 1.0f);
+        g.drawLine (0.0f, cy, inset, cy, 1.0f);
+        g.drawLine (w - inset, cy, w, cy, 1.0f);
     }
+    // The wire down to the EQ tile starts half a pixel inside the frame's bottom edge.
     if (eq)
-        g.drawLine (w * 0.5f, h - 19.5f, w * 0.5f, h, 1.0f);
+        g.drawLine (w * 0.5f, h - (inset - 0.5f), w * 0.5f, h, 1.0f);
     const auto& input = owner.inputTile;
     if (hasInput && ! input.moved && (input.draggable || ! moved))
-        g.drawLine (w * 0.5f, 0.0f, w * 0.5f, 20.0f, 1.0f);
+        g.drawLine (w * 0.5f, 0.0f, w * 0.5f, inset, 1.0f);
 
     drawTileFace (g, *this, body, 3.0f, eq ? eqTileFill : tileFill, name, 15.0f, true);
 
@@ -164,7 +167,7 @@ void Module::mouseDrag (const juce::MouseEvent& e)
         return;
 
     dragger.dragComponent (this, e, nullptr);
-    setTopLeftPosition (juce::jlimit (-width / 2, owner.getWidth() - width / 2, getX()), tileY);
+    setTopLeftPosition (juce::jlimit (-width / 2, owner.getWidth() - width / 2, getX()), geometry::tileY);
     dragging = moved = true;
     owner.indicator.setBounds (getX(), getY(), width, height);
     owner.indicator.setVisible (true);
@@ -206,21 +209,22 @@ bool SmallerModule::isEqTile() const noexcept { return name.equalsIgnoreCase ("e
 
 int SmallerModule::slotFor (int x) noexcept
 {
-    return juce::jlimit (0, 5, (x + 7) / Module::width);
+    return juce::jlimit (0, 5, (x + geometry::smallTileInset) / Module::width);
 }
 
 void SmallerModule::paint (juce::Graphics& g)
 {
     const auto w = (float) getWidth(), h = (float) getHeight();
     const bool eq = isEqTile();
-    const juce::Rectangle<float> body (7.0f, 7.0f, juce::jmax (w - 14.0f, 0.0f), juce::jmax (h - 14.0f, 0.0f));
+    const auto inset = (float) geometry::smallTileInset;
+    const juce::Rectangle<float> body (inset, inset, juce::jmax (w - 2.0f * inset, 0.0f), juce::jmax (h - 2.0f * inset, 0.0f));
 
     g.setColour (frameColour);
     g.drawRoundedRectangle (body, 3.0f, 1.0f);
     if (eq)
-        g.drawLine (w * 0.5f + 0.5f, 0.0f, w * 0.5f + 0.5f, 7.0f, 1.0f);
+        g.drawLine (w * 0.5f + 0.5f, 0.0f, w * 0.5f + 0.5f, inset, 1.0f);
     else if (owner.inputModule != nullptr && (draggable || ! owner.inputModule->moved))
-        g.drawLine (w * 0.5f + 0.5f, h - 7.0f, w * 0.5f + 0.5f, h, 1.0f);
+        g.drawLine (w * 0.5f + 0.5f, h - inset, w * 0.5f + 0.5f, h, 1.0f);
 
     drawTileFace (g, *this, body, 3.0f, eq ? eqTileFill : tileFill, name, 15.0f, true);
 
@@ -265,7 +269,7 @@ void SmallerModule::mouseDrag (const juce::MouseEvent& e)
     if (! draggable || ctrlHeld (e) || ! dragging)
         return;
     dragger.dragComponent (this, e, nullptr);
-    setTopLeftPosition (juce::jlimit (0, owner.getWidth() - width, getX()), inputTileY);
+    setTopLeftPosition (juce::jlimit (0, owner.getWidth() - width, getX()), geometry::inputTileY);
     dragging = moved = true;
 }
 
@@ -295,12 +299,13 @@ void MiniModule::paint (juce::Graphics& g)
     const auto w = (float) getWidth(), h = (float) getHeight();
     const auto cy = (float) (getHeight() / 2);
     const bool eq = letter.equalsIgnoreCase ("m") || letter.equalsIgnoreCase ("s");
-    const juce::Rectangle<float> body (4.0f, 4.0f, juce::jmax (w - 8.0f, 0.0f), juce::jmax (h - 8.0f, 0.0f));
+    const auto inset = (float) geometry::miniCellInset;
+    const juce::Rectangle<float> body (inset, inset, juce::jmax (w - 2.0f * inset, 0.0f), juce::jmax (h - 2.0f * inset, 0.0f));
 
     g.setColour (frameColour);
     g.drawRoundedRectangle (body, 2.0f, 1.0f);
-    g.drawLine (0.0f, cy, 4.0f, cy, 1.0f);
-    g.drawLine (w - 4.0f, cy, w, cy, 1.0f);
+    g.drawLine (0.0f, cy, inset, cy, 1.0f);
+    g.drawLine (w - inset, cy, w, cy, 1.0f);
     drawTileFace (g, *this, body, 2.0f, eq ? eqTileFill : tileFill, letter, 13.0f, false);
     if (! on)
     {
@@ -313,7 +318,9 @@ void Indicator::paint (juce::Graphics& g)
 {
     const auto w = (float) getWidth(), h = (float) getHeight();
     g.setColour (juce::Colour (0xffcbced4).brighter (0.4f).withAlpha (0.85f));
-    g.drawRoundedRectangle (19.0f, 19.0f, juce::jmax (w - 38.0f, 0.0f), juce::jmax (h - 38.0f, 0.0f), 4.0f, 2.0f);
+    const auto inset = (float) geometry::indicatorInset;
+    g.drawRoundedRectangle (inset, inset, juce::jmax (w - 2.0f * inset, 0.0f), juce::jmax (h - 2.0f * inset, 0.0f), 4.0f,
+                            geometry::indicatorLine);
 }
 
 RoutingWindow::RoutingComponent::RoutingComponent()
@@ -324,7 +331,8 @@ RoutingWindow::RoutingComponent::RoutingComponent()
         cells[i] = std::make_unique<MiniModule> (letters[i]);
         addAndMakeVisible (*cells[i]);
     }
-    setBounds (40, 250, 132, 37);
+    const auto strip = geometry::miniStrip;
+    setBounds (strip.x, strip.y, strip.width, strip.height);
 }
 
 //==============================================================================
@@ -356,7 +364,8 @@ RoutingWindow::RoutingWindow (KlangmorAudioProcessor& p)
         addAndMakeVisible (*small);
     }
     addAndMakeVisible (inputLockButton);
-    inputLockButton.setBounds (15, 15, 12, 16);
+    const auto lock = geometry::inputLock;
+    inputLockButton.setBounds (lock.x, lock.y, lock.width, lock.height);
     inputLockButton.setClickingTogglesState (true);
     inputLockButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     inputLockButton.setColour (juce::DrawableButton::backgroundColourId, juce::Colours::transparentBlack);
@@ -380,7 +389,7 @@ RoutingWindow::RoutingWindow (KlangmorAudioProcessor& p)
 
     syncModuleStates();
 
-    indicator.setBounds (0, 92, Module::width, Module::height);
+    indicator.setBounds (0, geometry::tileY, Module::width, Module::height);
     indicator.setAlwaysOnTop (true);
     indicator.setInterceptsMouseClicks (false, false);
     indicator.setBufferedToImage (true);
@@ -434,32 +443,32 @@ void RoutingWindow::animateTo (juce::Component& component, juce::ComponentAnimat
 void RoutingWindow::resized()
 {
     const auto w = getWidth(), h = getHeight();
-    closeButton.setupWithListener (closeOffImage, closeOnImage, w - 26, 5, nullptr);
-    closeButton.setImageScale (2);
+    closeButton.setupWithListener (closeOffImage, closeOnImage, w - geometry::closeFromRight, geometry::closeY, nullptr);
+    closeButton.setImageScale (layout::imageScale);
     closeButton.setInterceptsMouseClicks (false, false);
-    moduleBand.setBounds (0, 60, w, 152);
-    hintLabel.setBounds (10, h - 35, 250, 35);
+    moduleBand.setBounds (0, geometry::moduleBandY, w, geometry::moduleBandHeight);
+    hintLabel.setBounds (geometry::hintX, h - geometry::hintHeight, geometry::hintWidth, geometry::hintHeight);
 }
 
 void RoutingWindow::paint (juce::Graphics& g)
 {
     const auto w = (float) getWidth(), h = (float) getHeight();
     g.setColour (juce::Colour (0x262b4b65));
-    const auto d = w / 90.0f;
-    for (int i = 1; i <= 89; ++i)
+    const auto d = w / (float) geometry::gridColumns;
+    for (int i = 1; i < geometry::gridColumns; ++i)
     {
-        g.drawLine ((float) i * d, 2.0f, (float) i * d, h - 2.0f, 1.0f);
+        g.drawLine ((float) i * d, geometry::gridMargin, (float) i * d, h - geometry::gridMargin, 1.0f);
         g.drawLine (0.0f, (float) i * d, w, (float) i * d, 1.0f);
     }
     g.setColour (captionColour);
     g.setFont (typefaceFont (*this, 22.0f, 22.0f, true));
-    g.drawText ("ROUTING", juce::Rectangle<int> (0, 2, getWidth(), 40), juce::Justification::centred, true);
+    g.drawText ("ROUTING", juce::Rectangle<int> (0, geometry::titleY, getWidth(), geometry::titleHeight), juce::Justification::centred, true);
 }
 
 void RoutingWindow::mouseDown (const juce::MouseEvent& e)
 {
     const auto where = e.getEventRelativeTo (this).getPosition();
-    const auto lockArea = inputLockButton.getBounds().expanded (10);
+    const auto lockArea = inputLockButton.getBounds().expanded (geometry::inputLockReach);
     if (lockArea.contains (where))
         inputLockButton.triggerClick();
     else
@@ -475,7 +484,7 @@ void RoutingWindow::showAnimated()
     syncInputPosition();
     inputTile.draggable = inputLockButton.getToggleState();
     inputTile.toFront (false);
-    inputLockButton.setTopLeftPosition (inputTile.getX() - 2, inputTile.getY() - 2);
+    placeInputLock (inputTile.getX(), inputTile.getY());
     inputLockButton.toFront (false);
 }
 
@@ -495,9 +504,7 @@ void RoutingWindow::setHintVisible (bool visible)
 
 void RoutingWindow::toggleParameter (juce::RangedAudioParameter* parameter)
 {
-    parameter->beginChangeGesture();
-    parameter->setValueNotifyingHost (parameter->getValue() > 0.5f ? 0.0f : 1.0f);
-    parameter->endChangeGesture();
+    ParameterWrites::writeOnce (parameter, parameter->getValue() > 0.5f ? 0.0f : 1.0f);
 }
 
 void RoutingWindow::moveModuleToSlot (Module& tile, bool commit)
@@ -532,7 +539,7 @@ void RoutingWindow::commitModuleOrder (bool writeToProcessor, int milliseconds)
 {
     for (auto* tile : modules)
         if (! tile->dragging)
-            animateTo (*tile, tile->animator, { tile->slot * slotWidth, tile->tileY, Module::width, Module::height }, milliseconds);
+            animateTo (*tile, tile->animator, { tile->slot * slotWidth, geometry::tileY, Module::width, Module::height }, milliseconds);
 
     for (auto* tile : modules)
         if (tile->slot >= 0 && tile->slot < 6)
@@ -558,23 +565,23 @@ void RoutingWindow::layoutEqAndInputTiles (int milliseconds, bool animated)
 
     if (animated && (mic.animator.isAnimating() || speaker.animator.isAnimating()))
     {
-        animateTo (micEqTile, micEqTile.animator, { mic.slot * slotWidth + 32, mic.tileY + 76, SmallerModule::width, SmallerModule::height }, milliseconds);
-        animateTo (speakerEqTile, speakerEqTile.animator, { speaker.slot * slotWidth + 32, speaker.tileY + 76, SmallerModule::width, SmallerModule::height }, milliseconds);
+        animateTo (micEqTile, micEqTile.animator, { mic.slot * slotWidth + geometry::smallTileOffset, geometry::eqTileY, SmallerModule::width, SmallerModule::height }, milliseconds);
+        animateTo (speakerEqTile, speakerEqTile.animator, { speaker.slot * slotWidth + geometry::smallTileOffset, geometry::eqTileY, SmallerModule::width, SmallerModule::height }, milliseconds);
         if (inputFollows)
         {
-            const auto x = inputModule->slot * slotWidth + 32;
-            animateTo (inputTile, inputTile.animator, { x, inputTileY, SmallerModule::width, SmallerModule::height }, milliseconds);
-            inputLockButton.setTopLeftPosition (x - 2, inputTileY - 2);
+            const auto x = inputModule->slot * slotWidth + geometry::smallTileOffset;
+            animateTo (inputTile, inputTile.animator, { x, geometry::inputTileY, SmallerModule::width, SmallerModule::height }, milliseconds);
+            placeInputLock (x, geometry::inputTileY);
         }
         return;
     }
 
-    micEqTile.setBounds (mic.getX() + 32, mic.tileY + 76, SmallerModule::width, SmallerModule::height);
-    speakerEqTile.setBounds (speaker.getX() + 32, speaker.tileY + 76, SmallerModule::width, SmallerModule::height);
+    micEqTile.setBounds (mic.getX() + geometry::smallTileOffset, geometry::eqTileY, SmallerModule::width, SmallerModule::height);
+    speakerEqTile.setBounds (speaker.getX() + geometry::smallTileOffset, geometry::eqTileY, SmallerModule::width, SmallerModule::height);
     if (inputFollows)
     {
-        inputTile.setBounds (inputModule->getX() + 32, inputTileY, SmallerModule::width, SmallerModule::height);
-        inputLockButton.setTopLeftPosition (inputTile.getX() - 2, inputTile.getY() - 2);
+        inputTile.setBounds (inputModule->getX() + geometry::smallTileOffset, geometry::inputTileY, SmallerModule::width, SmallerModule::height);
+        placeInputLock (inputTile.getX(), inputTile.getY());
     }
 }
 
@@ -616,7 +623,7 @@ void RoutingWindow::layoutFromProcessorOrder()
         if (tile->dragging)
             continue;
         tile->animator.cancelAllAnimations (true);
-        tile->setBounds (tile->slot * slotWidth, tile->tileY, Module::width, Module::height);
+        tile->setBounds (tile->slot * slotWidth, geometry::tileY, Module::width, Module::height);
     }
     layoutEqAndInputTiles (90, false);
     for (auto* tile : modules)
@@ -628,14 +635,14 @@ void RoutingWindow::updateMiniModules()
     for (size_t id = 0; id < modules.size(); ++id)
     {
         auto& cell = *miniStrip.cells[id];
-        cell.setBounds (modules[id]->slot * 22, 7, 22, 22);
+        cell.setBounds (modules[id]->slot * geometry::miniCellSize, geometry::miniCellY, geometry::miniCellSize, geometry::miniCellSize);
         if (cell.on != modules[id]->enabled)
         {
             cell.on = modules[id]->enabled;
             cell.repaint();
         }
     }
-    stripSnapshot = miniStrip.createComponentSnapshot (miniStrip.getLocalBounds(), true, 2.0f);
+    stripSnapshot = miniStrip.createComponentSnapshot (miniStrip.getLocalBounds(), true, (float) layout::imageScale);
     sendChangeMessage();
 }
 
@@ -739,9 +746,14 @@ void RoutingWindow::showInputOverItsModule (int milliseconds)
 {
     if (inputModule == nullptr || inputTile.draggable || inputTile.dragging)
         return;
-    const auto x = inputModule->slot * slotWidth + 32;
-    animateTo (inputTile, inputTile.animator, { x, inputTileY, SmallerModule::width, SmallerModule::height }, milliseconds);
-    inputLockButton.setTopLeftPosition (x - 2, inputTileY - 2);
+    const auto x = inputModule->slot * slotWidth + geometry::smallTileOffset;
+    animateTo (inputTile, inputTile.animator, { x, geometry::inputTileY, SmallerModule::width, SmallerModule::height }, milliseconds);
+    placeInputLock (x, geometry::inputTileY);
+}
+
+void RoutingWindow::placeInputLock (int inputTileX, int inputTileTop)
+{
+    inputLockButton.setTopLeftPosition (inputTileX - geometry::inputLockOverhang, inputTileTop - geometry::inputLockOverhang);
 }
 
 void RoutingWindow::inputLockButtonOnClick()

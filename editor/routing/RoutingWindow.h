@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "editor/layout/DesignLayout.h"
 #include "processor/ModuleRouting.h"
 #include "toolkit/widgets/TorvoButton.h"
 
@@ -20,7 +21,7 @@ class Module : public juce::Component, private juce::Timer
 public:
     Module (RoutingWindow& owner, const juce::String& name, int moduleId);
 
-    static constexpr int width = 130, height = 76;
+    static constexpr int width = layout::routing::tileWidth, height = layout::routing::tileHeight;
 
     void paint (juce::Graphics&) override;
     void mouseMove (const juce::MouseEvent&) override;
@@ -30,7 +31,8 @@ public:
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
 
-    // The boundary a tile's left edge at x falls on: round ((x + 20) / 130), halves away from zero.
+    // The boundary a tile's left edge at x falls on: where its frame's left edge falls, rounded
+    // to the nearest slot edge, halves away from zero.
     static int boundaryFor (int x) noexcept;
     bool isEqModule() const noexcept;
 
@@ -43,7 +45,6 @@ public:
     bool draggable = true;
     bool dragging = false;
     bool moved = false;
-    int tileY = 92;
     bool hasInput = false;
     bool enabled = true;
     juce::RangedAudioParameter* parameter = nullptr;
@@ -61,7 +62,7 @@ class SmallerModule : public juce::Component, private juce::Timer
 public:
     SmallerModule (RoutingWindow& owner, const juce::String& name);
 
-    static constexpr int width = 65, height = 45;
+    static constexpr int width = layout::routing::smallTileWidth, height = layout::routing::smallTileHeight;
 
     void paint (juce::Graphics&) override;
     void mouseEnter (const juce::MouseEvent&) override;
@@ -163,6 +164,8 @@ private:
     void followProcessorLock();
     void followProcessorOrder (bool writeToProcessor, int milliseconds);
     void showInputOverItsModule (int milliseconds);
+    // The padlock over the INPUT tile's top-left corner, for the tile's position.
+    void placeInputLock (int inputTileX, int inputTileTop);
     void updateMiniModules();
     void setHintVisible (bool visible);
     void inputLockButtonOnClick();
@@ -193,7 +196,7 @@ private:
     RoutingComponent miniStrip;
 
     static constexpr int fadeMs = 35;
-    static constexpr int slotWidth = 130;
+    static constexpr int slotWidth = layout::routing::slotWidth;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RoutingWindow)
 };

@@ -334,6 +334,32 @@ struct clap_host_timer_support
 };
 
 //==============================================================================
+// File descriptors: lets the host's main loop watch the module's own (its toolkit's connection to
+// the window system, its message queue) and call back when one is ready.
+constexpr const char* CLAP_EXT_POSIX_FD_SUPPORT = "clap.posix-fd-support";
+
+enum : uint32_t
+{
+    CLAP_POSIX_FD_READ = 1 << 0,
+    CLAP_POSIX_FD_WRITE = 1 << 1,
+    CLAP_POSIX_FD_ERROR = 1 << 2,
+};
+
+using clap_posix_fd_flags_t = uint32_t;
+
+struct clap_plugin_posix_fd_support
+{
+    void (*on_fd) (const clap_plugin* plugin, int fd, clap_posix_fd_flags_t flags);
+};
+
+struct clap_host_posix_fd_support
+{
+    bool (*register_fd) (const clap_host* host, int fd, clap_posix_fd_flags_t flags);
+    bool (*modify_fd) (const clap_host* host, int fd, clap_posix_fd_flags_t flags);
+    bool (*unregister_fd) (const clap_host* host, int fd);
+};
+
+//==============================================================================
 // Editor window: the plug-in's interface embedded in a window the host owns.
 constexpr const char* CLAP_EXT_GUI = "clap.gui";
 constexpr const char* CLAP_WINDOW_API_WIN32 = "win32";

@@ -7,23 +7,10 @@
 #include <climits>
 #include <cstring>
 
-#if JUCE_LINUX || JUCE_BSD
-namespace juce
-{
-// JUCE's own Linux event-loop step (juce_linux_Messaging.cpp): runs one pending message or returns
-// false when none is waiting.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-#endif
-
 namespace klangmor::clap
 {
 namespace
 {
-    // How often the host timer drains JUCE's message queue on Linux; well below the processor's
-    // own 130 ms timer so its ticks are not delayed noticeably.
-    constexpr uint32_t messagePumpIntervalMs = 16;
-
     ClapPlugin& self (const clap_plugin* p) { return *static_cast<ClapPlugin*> (p->plugin_data); }
 
     void copyText (const juce::String& text, char* destination, size_t capacity)
@@ -68,9 +55,7 @@ ClapPlugin::ClapPlugin (const clap_host* h, std::unique_ptr<juce::AudioProcessor
 ClapPlugin::~ClapPlugin()
 {
     gui.reset();
-
-    if (hostTimers != nullptr && messageTimer != CLAP_INVALID_ID)
-        hostTimers->unregister_timer (host, messageTimer);
+    eventLoop.reset();
 
     if (active.load())
         processor->releaseResources();
@@ -87,15 +72,7 @@ bool ClapPlugin::init()
     hostParams = static_cast<const clap_host_params*> (hostExtension (CLAP_EXT_PARAMS));
     hostLatency = static_cast<const clap_host_latency*> (hostExtension (CLAP_EXT_LATENCY));
     hostState = static_cast<const clap_host_state*> (hostExtension (CLAP_EXT_STATE));
-    hostTimers = static_cast<const clap_host_timer_support*> (hostExtension (CLAP_EXT_TIMER_SUPPORT));
-
-   #if JUCE_LINUX || JUCE_BSD
-    // On Linux nothing else runs JUCE's message queue inside a CLAP host, so the processor's timers
-    // and async updates would stall; the host's main-thread timer drives it. Windows and macOS
-    // hosts run the platform loop that JUCE already listens to.
-    if (hostTimers != nullptr && ! hostTimers->register_timer (host, messagePumpIntervalMs, &messageTimer))
-        messageTimer = CLAP_INVALID_ID;
-   #endif
+    eventLoop = std::make_unique<ClapEventLoop> (*host);
 
     const auto& parameters = processor->getParameters();
     slots.reserve ((size_t) parameters.size());
@@ -425,7 +402,18 @@ const void* ClapPlugin::getExtension (const char* id) const
     static const clap_plugin_latency latencyExtension { [] (const clap_plugin* p) { return self (p).latency(); } };
     static const clap_plugin_tail tailExtension { [] (const clap_plugin* p) { return self (p).tail(); } };
     static const clap_plugin_timer_support timers {
-        [] (const clap_plugin* p, clap_id timerId) { self (p).onTimer (timerId); }
+        [] (const clap_plugin* p, clap_id timerId)
+        {
+            if (auto& loop = self (p).eventLoop)
+                loop->onTimer (timerId);
+        }
+    };
+    static const clap_plugin_posix_fd_support descriptors {
+        [] (const clap_plugin* p, int fd, clap_posix_fd_flags_t flags)
+        {
+            if (auto& loop = self (p).eventLoop)
+                loop->onFd (fd, flags);
+        }
     };
 
     if (std::strcmp (id, CLAP_EXT_AUDIO_PORTS) == 0)   return &audioPorts;
@@ -434,6 +422,7 @@ const void* ClapPlugin::getExtension (const char* id) const
     if (std::strcmp (id, CLAP_EXT_LATENCY) == 0)       return &latencyExtension;
     if (std::strcmp (id, CLAP_EXT_TAIL) == 0)          return &tailExtension;
     if (std::strcmp (id, CLAP_EXT_TIMER_SUPPORT) == 0) return &timers;
+    if (std::strcmp (id, CLAP_EXT_POSIX_FD_SUPPORT) == 0) return &descriptors;
     if (std::strcmp (id, CLAP_EXT_GUI) == 0)           return processor->hasEditor() ? &ClapGui::extension() : nullptr;
     return nullptr;
 }
@@ -445,19 +434,6 @@ void ClapPlugin::onMainThread()
 
     if (anyChangedByProcessor.load() && ! processing.load() && hostParams != nullptr)
         hostParams->request_flush (host);
-}
-
-void ClapPlugin::onTimer (clap_id timerId)
-{
-   #if JUCE_LINUX || JUCE_BSD
-    if (timerId != messageTimer || juce::MessageManager::getInstanceWithoutCreating() == nullptr)
-        return;
-
-    // A bounded number of messages per tick keeps a flood of async updates from starving the host.
-    for (int i = 0; i < 64 && juce::dispatchNextMessageOnSystemQueue (true); ++i) {}
-   #else
-    juce::ignoreUnused (timerId);
-   #endif
 }
 
 uint32_t ClapPlugin::audioPortCount (bool) const

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "plugin/clap/ClapAbi.h"
+#include "plugin/clap/ClapEventLoop.h"
 #include "plugin/clap/ClapGui.h"
 
 namespace klangmor::clap
@@ -24,7 +25,7 @@ clap_id parameterIdFor (const juce::String& processorParameterId);
 // juce::AudioProcessor interface so it follows the processor as it grows.
 //
 // Threads (as CLAP defines them): construction, init, destroy, activate, deactivate, the
-// parameter-info and text calls, state, latency, tail, the gui calls, on_main_thread and on_timer
+// parameter-info and text calls, state, latency, tail, the gui calls, on_main_thread, on_timer and on_fd
 // on the host's main thread, which is JUCE's message thread inside this module; start/stop_processing, process
 // and reset on the audio thread; params.flush on the audio thread while active, else on the main
 // thread. Processor listener callbacks arrive on whichever thread changed the processor and only
@@ -70,7 +71,6 @@ private:
     bool loadState (const clap_istream& stream);
     uint32_t latency() const;
     uint32_t tail() const;
-    void onTimer (clap_id timerId);
 
     // Helpers usable on the audio thread: no allocation, no lock.
     const ParameterSlot* findSlot (clap_id id) const noexcept;
@@ -88,8 +88,7 @@ private:
     const clap_host_params* hostParams = nullptr;
     const clap_host_latency* hostLatency = nullptr;
     const clap_host_state* hostState = nullptr;
-    const clap_host_timer_support* hostTimers = nullptr;
-    clap_id messageTimer = CLAP_INVALID_ID;
+    std::unique_ptr<ClapEventLoop> eventLoop; // from init on
 
     std::unique_ptr<juce::AudioProcessor> processor;
     std::unique_ptr<ClapGui> gui;           // goes before the processor it shows

@@ -40,7 +40,7 @@ TEST (AboutWindow, PanelIsCentredAndLaidOutFromItsTop)
     about.setSize (1030, 460);
     EXPECT_EQ (about.getPanelBounds(), juce::Rectangle<int> (395, 14, 240, 431));
     EXPECT_EQ (about.getLabel (0).getText(), "Klangmor");
-    EXPECT_TRUE (about.getLabel (1).getText().contains ("1.3.2"));
+    EXPECT_TRUE (about.getLabel (1).getText().contains (JucePlugin_VersionString));
     EXPECT_EQ (about.getLabel (2).getBounds(), juce::Rectangle<int> (395, 14 + 130, 240, 22));
     EXPECT_EQ (about.getLabel (10).getY(), 14 + 130 + 16 + 29 + 16 + 29 + 16 + 29 + 18 + 59);
     EXPECT_EQ (about.getLabel (12).getBounds(), juce::Rectangle<int> (395, 14 + 431 - 46, 240, 42));

@@ -16,14 +16,10 @@ std::string describe (Rect r)
          + std::to_string (r.height) + ")";
 }
 
-bool isParameterName (const char* name)
-{
-    const auto* table = getParameterTable();
-    for (int i = 0; i < ParamIndex::count; ++i)
-        if (std::strcmp (table[i].name, name) == 0)
-            return true;
-    return false;
-}
+bool isParameterIndex (int index) { return index >= 0 && index < ParamIndex::count; }
+
+// The parameter's display name, for messages and for rules about names.
+const char* nameOf (int index) { return isParameterIndex (index) ? getParameterTable()[index].name : "(none)"; }
 
 bool inside (Rect inner, Rect outer)
 {
@@ -47,10 +43,10 @@ TEST (DesignLayout, KnobsSitWhereTheDesignPutsThem)
     ASSERT_EQ (std::size (expected), knobCount);
     for (std::size_t i = 0; i < knobCount; ++i)
     {
-        SCOPED_TRACE (knobs[i].parameter);
+        SCOPED_TRACE (nameOf (knobs[i].parameter));
         EXPECT_EQ (std::size_t (knobs[i].id), i);
         EXPECT_EQ (describe (knobs[i].bounds()), describe (expected[i]));
-        EXPECT_TRUE (isParameterName (knobs[i].parameter));
+        EXPECT_TRUE (isParameterIndex (knobs[i].parameter));
         EXPECT_EQ (knobs[i].hidden, knobs[i].id == Knob::mix);
     }
 }
@@ -75,7 +71,7 @@ TEST (DesignLayout, SeparatorsFollowTheirKnobsAndLeaveTheGap)
         const int nextX = (knobs[i].id == Knob::speakerOutput) ? button (Button::speakerPhase).x
                         : (knobs[i].id == Knob::micOutput)     ? button (Button::micPhase).x
                                                                : knobs[i + 1].x;
-        EXPECT_EQ (nextX, line.right() + separatorGap) << knobs[i].parameter;
+        EXPECT_EQ (nextX, line.right() + separatorGap) << nameOf (knobs[i].parameter);
     }
 }
 
@@ -145,10 +141,10 @@ TEST (DesignLayout, ButtonsBoxesPanelsAndPlaces)
     EXPECT_EQ (describe (place (Place::routingWindow)), describe ({ backdrop.x + 2, backdrop.y, backdrop.width - 4, backdrop.height }));
 
     for (const auto& b : buttons)
-        if (b.parameter != nullptr)
-            EXPECT_TRUE (isParameterName (b.parameter)) << b.parameter;
+        if (b.parameter != noParameter)
+            EXPECT_TRUE (isParameterIndex (b.parameter)) << b.parameter;
     for (const auto& b : boxes)
-        EXPECT_TRUE (isParameterName (b.parameter)) << b.parameter;
+        EXPECT_TRUE (isParameterIndex (b.parameter)) << b.parameter;
 }
 
 TEST (DesignLayout, SectionOverlaysCoverTheirControls)
@@ -171,10 +167,10 @@ TEST (DesignLayout, SectionOverlaysCoverTheirControls)
     };
     for (const auto& k : knobs)
         if (k.section == Section::drive || k.section == Section::compressor || k.section == Section::filter || k.section == Section::noise)
-            EXPECT_TRUE (inside (k.bounds(), overlayOf (k.section))) << k.parameter;
+            EXPECT_TRUE (inside (k.bounds(), overlayOf (k.section))) << nameOf (k.parameter);
     for (const auto& b : buttons)
-        if (b.parameter != nullptr && std::strstr (b.parameter, "Enable") != nullptr)
-            EXPECT_FALSE (inside (b.bounds(), overlayOf (b.section))) << b.parameter;
+        if (b.parameter != noParameter && std::strstr (nameOf (b.parameter), "Enable") != nullptr)
+            EXPECT_FALSE (inside (b.bounds(), overlayOf (b.section))) << nameOf (b.parameter);
 }
 
 // The 41 captions with the bounds the design gives them; the rules that produce them are
@@ -235,7 +231,7 @@ TEST (DesignLayout, CaptionsFollowTheirRules)
 
 TEST (DesignLayout, EveryRowLiesOnTheCanvas)
 {
-    for (const auto& k : knobs) EXPECT_TRUE (inside (k.bounds(), canvas)) << k.parameter;
+    for (const auto& k : knobs) EXPECT_TRUE (inside (k.bounds(), canvas)) << nameOf (k.parameter);
     for (const auto& b : buttons) EXPECT_TRUE (inside (b.bounds(), canvas)) << int (b.id);
     for (const auto& b : boxes) EXPECT_TRUE (inside (b.bounds, canvas)) << int (b.id);
     for (const auto& p : panels) EXPECT_TRUE (inside (p.bounds, canvas)) << int (p.id);

@@ -5,6 +5,7 @@
 #include "editor/KlangmorPluginWindow.h"
 #include "editor/KlangmorProcessorEditor.h"
 #include "processor/KlangmorAudioProcessor.h"
+#include "toolkit/skin/SharedData.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -182,6 +183,30 @@ TEST_F (EditorFixture, DoubleClickOnTheCornerReturnsTo100Percent)
     EXPECT_EQ (editor->getHeight(), 460);
     EXPECT_DOUBLE_EQ (processor->windowScale, 1.0);
     EXPECT_NEAR (savedWindowSize(), 1.0, 1e-9);
+}
+
+// The editor stores the scale its width gives; opened again from the saved file, that scale must
+// give back the very size it was stored from, however often the window is closed and reopened.
+TEST_F (EditorFixture, AStoredSizeReopensAsTheSameSize)
+{
+    struct Case { double scale; int width, height; };
+    const Case cases[] = { { 0.5, 515, 230 }, { 0.75, 772, 345 }, { 1.0, 1030, 460 }, { 1.25, 1287, 575 }, { 2.0, 2060, 920 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.scale);
+        processor->windowScale = c.scale; // as a fixed size in the options sets it
+        for (int open = 0; open < 4; ++open)
+        {
+            {
+                auto editor = openEditor();
+                EXPECT_EQ (editor->getWidth(), c.width) << "open " << open;
+                EXPECT_EQ (editor->getHeight(), c.height) << "open " << open;
+            }
+            ASSERT_TRUE (processor->saveGlobalSettings());
+            processor->windowScale = -1.0;
+            processor->loadGlobalSettings();
+        }
+    }
 }
 
 // Closing the editor while the skin is being re-rendered must neither crash nor deliver the

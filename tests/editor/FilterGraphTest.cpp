@@ -4,13 +4,19 @@
 
 #include <cmath>
 #include <map>
+#include <vector>
 
 namespace
 {
 struct BandLog : FilterGraph::Listener
 {
-    void bandChanged (int band) override { bands.add (band); }
+    void bandChanged (int band, FilterGraph::BandEdit edit) override
+    {
+        bands.add (band);
+        edits.push_back (edit);
+    }
     juce::Array<int> bands;
+    std::vector<FilterGraph::BandEdit> edits;
 };
 
 // A graph as the EQ window sets it up: 20 dB range, the high-pass band flat, a peak band.
@@ -75,24 +81,32 @@ TEST (FilterGraph, MappingsAndTheirInverses)
     EXPECT_NEAR (FilterGraph::magnitudeToDb (0.5), -6.0206f, 1e-3);
 }
 
-TEST (FilterGraph, BandsReadBackWithinAPixelAndSnapToTheirLimits)
+TEST (FilterGraph, BandsKeepTheirValuesUntilMovedAndSnapToTheirLimits)
 {
     GraphFixture f;
-    EXPECT_NEAR (f.graph.getBandFrequency (1) / 600.0f, 1.0f, 0.01f);
-    EXPECT_NEAR (f.graph.getBandGain (1), 6.0f, 0.2f);
+    auto& dot = f.graph.getControl (1).dot;
+    // Placed, a band keeps the values it was given; its dot shows them to the pixel.
+    EXPECT_FLOAT_EQ (f.graph.getBandFrequency (1), 600.0f);
+    EXPECT_FLOAT_EQ (f.graph.getBandGain (1), 6.0f);
+    const auto centre = f.graph.getControl (1).getPosition() + dot.getBounds().getCentre();
+    EXPECT_NEAR (f.graph.xToFrequency ((float) centre.x) / 600.0f, 1.0f, 0.01f);
+    EXPECT_NEAR (f.graph.yToGain ((float) centre.y), 6.0f, 0.2f);
 
     // A flat band's area is 14 pixels high: its dot only moves sideways, and reads 0 dB.
     EXPECT_EQ (f.graph.getControl (0).getHeight(), 14);
     EXPECT_FLOAT_EQ (f.graph.getBandGain (0), 0.0f);
 
-    // Within a pixel of the area's edges the read-back is the limit itself.
-    f.graph.setBand (1, 40.0f, 19.9f, 0.71f);
+    // A dot moved to within a pixel of the area's edges stands for the limit itself.
+    f.graph.setBand (1, 40.2f, 19.9f, 0.71f);
+    dot.setTopLeftPosition (dot.getPosition() - juce::Point<int> (1, 1));
     EXPECT_FLOAT_EQ (f.graph.getBandFrequency (1), 40.0f);
     EXPECT_FLOAT_EQ (f.graph.getBandGain (1), 20.0f);
     f.graph.setBand (1, 17900.0f, -19.9f, 0.71f);
+    dot.setTopLeftPosition (dot.getPosition() + juce::Point<int> (1, 1));
     EXPECT_FLOAT_EQ (f.graph.getBandFrequency (1), 18000.0f);
     EXPECT_FLOAT_EQ (f.graph.getBandGain (1), -20.0f);
-    EXPECT_TRUE (f.log.bands.isEmpty()) << "placing a band programmatically notifies nobody";
+    EXPECT_EQ (f.log.bands.size(), 2) << "placing a band programmatically notifies nobody";
+    f.log.bands.clear();
 
     // The proportions and their inverses agree.
     f.graph.setBand (1, 1000.0f, -4.0f, 2.0f);
@@ -120,13 +134,20 @@ TEST (FilterGraph, WheelChangesQAndDoubleClickResets)
     EXPECT_FLOAT_EQ (control.qProportion, 0.0f);
     EXPECT_EQ (f.log.bands.size(), 81);
     EXPECT_TRUE (f.log.bands.getLast() == 1);
+    for (const auto& edit : f.log.edits)
+        ASSERT_TRUE (edit.q && ! edit.frequency && ! edit.gain) << "the wheel changes Q alone";
+    EXPECT_FLOAT_EQ (f.graph.getBandFrequency (1), 600.0f);
+    EXPECT_FLOAT_EQ (f.graph.getBandGain (1), 6.0f);
 
     f.log.bands.clear();
+    f.log.edits.clear();
     control.reset();
     EXPECT_NEAR (f.graph.getBandFrequency (1) / 600.0f, 1.0f, 0.01f);
     EXPECT_NEAR (f.graph.getBandGain (1), 0.0f, 0.2f);
     EXPECT_FLOAT_EQ (f.graph.getBandQ (1), 0.71f);
     EXPECT_EQ (f.log.bands, juce::Array<int> ({ 1 }));
+    ASSERT_EQ (f.log.edits.size(), 1u);
+    EXPECT_TRUE (f.log.edits[0].frequency && f.log.edits[0].gain && f.log.edits[0].q);
 }
 
 TEST (FilterGraph, DragsStayInsideTheBandArea)

@@ -50,6 +50,8 @@ TEST_F (HeaderFixture, WidgetsSitWhereTheDesignPutsThem)
     EXPECT_EQ (header.findButton ("Bypass")->getBounds(), juce::Rectangle<int> (958, 14, 20, 20));
     EXPECT_EQ (header.getNotificationBadge().getBounds(), juce::Rectangle<int> (910, 11, 11, 16));
     EXPECT_EQ (header.getTitleLabel().getText(), "KLANGMOR");
+    // The build's one version number, the one it reports to hosts.
+    EXPECT_EQ (header.getVersionLabel().getText(), JucePlugin_VersionString);
     EXPECT_EQ (header.getLinksMenu().getNumItems(), 6);
     EXPECT_TRUE (header.getBypassButton().isLocked()) << "Bypass is never randomised or loaded";
     EXPECT_FALSE (header.getBypassButton().getHasParameter()) << "and offers no lock menu";
@@ -196,7 +198,7 @@ TEST_F (HeaderFixture, WithNewsOffThePanelHasOneEntryAndTheBadgeClears)
     EXPECT_EQ (header.getNotificationWindow().getList().getNumEntries(), 1);
     EXPECT_EQ (header.getNotificationWindow().getList().getEntry (0)->link, "#");
     EXPECT_EQ (header.getNotificationBadge().count, 0);
-    EXPECT_EQ (p.notifications.hasNewNotification(), 0);
+    EXPECT_EQ (p.notifications->hasNewNotification(), 0);
 
     p.globalSettings.loadSharedSettings()->removeAttribute ("HV-pn1");
     p.globalSettings.saveSharedSettings();

@@ -142,7 +142,7 @@ TEST_F (WindowFixture, LockAllThenAPresetLoadLeavesEveryLockableControlAsItWas)
     preset.deleteFile();
 }
 
-TEST_F (WindowFixture, ADroppedFlacThroughThePeerIsCopiedChosenAndPlays)
+TEST_F (WindowFixture, ADroppedFlacThroughThePeerIsCopiedChosenAndPlaysAndAJunkFileIsRefused)
 {
     open();
     auto* peer = editor->getPeer();
@@ -163,22 +163,35 @@ TEST_F (WindowFixture, ADroppedFlacThroughThePeerIsCopiedChosenAndPlays)
         writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
     }
 
-    auto dragAt = [&] (int x, int y) {
+    auto dragAt = [&] (int x, int y, const juce::File& file) {
         juce::ComponentPeer::DragInfo info;
-        info.files = { source.getFullPathName(), "/tmp/second.wav" };
+        info.files = { file.getFullPathName(), "/tmp/second.wav" };
         info.position = peer->globalToLocal (window->localPointToGlobal (juce::Point<int> (x, y)).toFloat()).roundToInt();
         return info;
     };
     auto& overlay = window->getDropOverlay();
-    peer->handleDragMove (dragAt (600, 400));
+    const auto copy = processor->globalSettings.getSamplesFolder().getChildFile ("User/Window Drop.FLAC");
+
+    // A text file under an audio name is refused with one message, and nothing is copied.
+    const auto junk = juce::File::createTempFile ("drop.wav");
+    junk.replaceWithText ("not audio at all");
+    const auto chosenBefore = processor->choiceParam (ParamIndex::NoiseType).getIndex();
+    peer->handleDragDrop (dragAt (800, 400, junk));
+    guitest::pumpMessages (50);
+    const auto messages = system.callsOf ("messageBox");
+    ASSERT_EQ (messages.size(), 1u);
+    EXPECT_TRUE (messages[0].detail.contains (junk.getFileName())) << messages[0].detail;
+    EXPECT_FALSE (copy.getParentDirectory().getChildFile (junk.getFileName()).exists());
+    EXPECT_EQ (processor->choiceParam (ParamIndex::NoiseType).getIndex(), chosenBefore);
+    junk.deleteFile();
+    peer->handleDragMove (dragAt (600, 400, source));
     EXPECT_FALSE (overlay.isVisible()) << "the loudspeaker section is no drop zone";
-    peer->handleDragMove (dragAt (800, 400));
+    peer->handleDragMove (dragAt (800, 400, source));
     EXPECT_TRUE (overlay.isVisible());
-    peer->handleDragDrop (dragAt (800, 400));
+    peer->handleDragDrop (dragAt (800, 400, source));
     guitest::pumpMessages (50); // the peer delivers a drop asynchronously
     EXPECT_FALSE (overlay.isVisible());
 
-    const auto copy = processor->globalSettings.getSamplesFolder().getChildFile ("User/Window Drop.FLAC");
     EXPECT_TRUE (copy.existsAsFile());
     EXPECT_FALSE (copy.getSiblingFile ("second.wav").exists()) << "only the first file counts";
     EXPECT_EQ (processor->choiceParam (ParamIndex::NoiseType).getCurrentValueAsText(), "Window Drop");
@@ -232,4 +245,136 @@ TEST_F (WindowFixture, HeaderSitsInTheWindowAndTheNoiseFolderItemIsACommand)
     window->refresh();
     guitest::pumpMessages (100);
     guitest::savePng (guitest::snapshot (*editor), "header-window");
+}
+
+// A chosen preset file that cannot be read leaves the sound, every value, the input lock and the
+// preset box as they were, and the user hears of it once; one that reads is loaded and shown.
+TEST_F (WindowFixture, AChosenPresetLoadsOrLeavesEverythingAsItWasAndSaysSoOnce)
+{
+    const auto folder = processor->globalSettings.getPresetsFolder().getChildFile ("Chosen");
+    const auto start = folder.getChildFile ("Start.hvp");
+    const auto other = folder.getChildFile ("Other.hvp");
+    ASSERT_TRUE (processor->savePresetFile (start.getFullPathName()).wasOk());
+    processor->getParameterAt (ParamIndex::FilterCutoff)->setValueNotifyingHost (0.7f);
+    ASSERT_TRUE (processor->savePresetFile (other.getFullPathName()).wasOk());
+    juce::MemoryBlock random (3000);
+    juce::Random r (5);
+    r.fillBitsRandomly (random.getData(), random.getSize());
+    const auto randomBytes = folder.getChildFile ("Random.hvp");
+    randomBytes.replaceWithData (random.getData(), random.getSize());
+    const auto empty = folder.getChildFile ("Empty.hvp");
+    empty.create();
+
+    open();
+    auto& box = window->getHeader().getPresetBox();
+    auto& inputLock = window->getRoutingWindow().getInputLockButton();
+    auto choose = [&box] (const juce::File& file) {
+        box.selectItem (box.getTree().findId (file.getFullPathName()));
+        guitest::pumpMessages (30); // the box's change message arrives asynchronously
+    };
+
+    const struct
+    {
+        const char* what;
+        juce::File file;
+        bool loads;
+    } cases[] = {
+        { "a saved preset", other, true },
+        { "random bytes", randomBytes, false },
+        { "0 bytes", empty, false },
+    };
+    for (const auto& c : cases)
+    {
+        choose (start);
+        ASSERT_EQ (box.getShownText(), "Start");
+        processor->getParameterAt (ParamIndex::FilterCutoff)->setValueNotifyingHost (0.3f);
+        inputLock.setToggleState (false, juce::sendNotificationSync);
+        const auto before = values();
+        const auto messagesBefore = system.callsOf ("messageBox").size();
+
+        choose (c.file);
+        const auto messages = system.callsOf ("messageBox");
+        if (c.loads)
+        {
+            EXPECT_EQ (box.getShownText(), "Other") << c.what;
+            EXPECT_EQ (processor->presetName, other.getFullPathName()) << c.what;
+            EXPECT_NEAR (processor->getParameterAt (ParamIndex::FilterCutoff)->getValue(), 0.7f, 1.0e-4f) << c.what;
+            EXPECT_TRUE (processor->inputLocked.load()) << c.what;
+            EXPECT_EQ (messages.size(), messagesBefore) << c.what;
+        }
+        else
+        {
+            EXPECT_EQ (box.getShownText(), "Start") << c.what;
+            EXPECT_EQ (box.getCurrentFile(), start.getFullPathName()) << c.what;
+            EXPECT_EQ (processor->presetName, start.getFullPathName()) << c.what;
+            EXPECT_EQ (values(), before) << c.what;
+            EXPECT_FALSE (processor->inputLocked.load()) << c.what;
+            ASSERT_EQ (messages.size(), messagesBefore + 1) << c.what;
+            EXPECT_TRUE (messages.back().detail.contains (c.file.getFileNameWithoutExtension())) << messages.back().detail;
+        }
+    }
+
+    // Two quick choices arrive as one change: a failure goes back to where the first started.
+    choose (start);
+    const auto messagesBefore = system.callsOf ("messageBox").size();
+    box.selectItem (box.getTree().findId (randomBytes.getFullPathName()));
+    box.selectItem (box.getTree().findId (empty.getFullPathName()));
+    guitest::pumpMessages (30);
+    EXPECT_EQ (box.getShownText(), "Start");
+    EXPECT_EQ (box.getCurrentFile(), start.getFullPathName());
+    EXPECT_EQ (system.callsOf ("messageBox").size(), messagesBefore + 1);
+    folder.deleteRecursively();
+}
+
+// The dialogs the header opens are real here. A host may close the window with one still up, and
+// may then keep the instance or release it: either way the dialog goes with the window, nothing
+// modal is left for JUCE to free at its shutdown, and the preset stays where it was.
+TEST (HeaderDialogs, CloseWithTheWindowThatOpenedThem)
+{
+    GUITEST_REQUIRE_DISPLAY();
+    struct Dialog
+    {
+        const char* name;
+        std::function<void (HeaderBar&)> open;
+    };
+    const Dialog dialogs[] = {
+        { "save chooser", [] (HeaderBar& h) { h.launchSavePresetChooser(); } },
+        { "delete question", [] (HeaderBar& h) { h.askDeletePreset(); } },
+        { "save-failure box", [] (HeaderBar& h) { h.savePresetToChosenFile (juce::File ("/proc/klangmor/none.hvp")); } },
+        { "unreadable-preset box", [] (HeaderBar& h) {
+              const auto broken = juce::File (h.getPresetBox().getCurrentFile()).getSiblingFile ("Broken.hvp");
+              broken.replaceWithText ("not a preset");
+              h.getPresetBox().setCurrentFile (broken.getFullPathName(), false, true);
+              h.loadChosenPreset();
+          } },
+    };
+
+    auto& desktop = juce::Desktop::getInstance();
+    for (const auto& dialog : dialogs)
+        for (const bool releaseInstance : { false, true })
+        {
+            SCOPED_TRACE (juce::String (dialog.name) + (releaseInstance ? ", instance released" : ", editor closed"));
+            auto processor = std::make_unique<KlangmorAudioProcessor>();
+            const auto presets = processor->globalSettings.getPresetsFolder().getChildFile ("DialogTest");
+            const auto preset = presets.getChildFile ("Bright.hvp");
+            ASSERT_TRUE (processor->savePresetFile (preset.getFullPathName()).wasOk());
+            const int desktopBefore = desktop.getNumComponents();
+
+            auto editor = std::make_unique<KlangmorProcessorEditor> (*processor);
+            auto host = std::make_unique<guitest::TestWindow> (*editor);
+            auto& header = editor->getPluginWindow()->getHeader();
+            header.getPresetBox().setCurrentFile (preset.getFullPathName(), false, true);
+            dialog.open (header);
+            ASSERT_TRUE (guitest::pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 1; }));
+
+            host.reset();
+            editor.reset();
+            if (releaseInstance)
+                processor.reset();
+            EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0) << "the dialog outlived its window";
+            guitest::pumpMessages (50);
+            EXPECT_EQ (desktop.getNumComponents(), desktopBefore);
+            EXPECT_TRUE (preset.existsAsFile());
+            presets.deleteRecursively();
+        }
 }

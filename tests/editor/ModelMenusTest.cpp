@@ -169,8 +169,9 @@ struct DropFixture : ::testing::Test
 
     juce::File samplesFolder;
     // A folder of this test's own: the fixture's tests run side by side, and one's tear-down must
-    // not delete the files another is dropping.
-    juce::File outside { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("klangmor-drop-source", {}) };
+    // not delete the files another is dropping. A random name, as processes that look for a free
+    // one at the same moment would all find the same.
+    juce::File outside { juce::File::createTempFile ("klangmor-drop-source") };
 };
 } // namespace
 
@@ -241,4 +242,73 @@ TEST_F (DropFixture, ADropBeyondTheSpareChoicesIsKeptButSelectsNothingWrong)
     EXPECT_EQ (chosenName(), "aaa first");
     EXPECT_EQ (p.noiseSamples[noiseType.getIndex()].path, samplesFolder.getChildFile ("User/aaa first.wav").getFullPathName());
     EXPECT_TRUE (NoiseDrop::noFreeChoiceMessage ("aaa first").contains ("aaa first"));
+}
+
+TEST_F (DropFixture, OnlyAFileThatDecodesToAudioIsCopiedAndChosen)
+{
+    auto& p = sharedProcessor();
+    juce::WavAudioFormat wav;
+    juce::FlacAudioFormat flac;
+    const auto userFolder = samplesFolder.getChildFile (NoiseDrop::userFolderName);
+    auto junk = [this] (const juce::String& name, const juce::MemoryBlock& bytes) {
+        auto file = outside.getChildFile (name);
+        file.replaceWithData (bytes.getData(), bytes.getSize());
+        return file;
+    };
+    // What the user's library holds: every file's name and size.
+    auto library = [&userFolder] {
+        juce::StringArray files;
+        for (const auto& f : userFolder.findChildFiles (juce::File::findFiles, true))
+            files.add (f.getFileName() + ":" + juce::String (f.getSize()));
+        files.sort (false);
+        return files.joinIntoString (",");
+    };
+
+    // A sample already in the library, which a broken file of the same name must not replace.
+    ASSERT_EQ (NoiseDrop::addSample (p, writeSample ("Kept.wav", wav)), NoiseDrop::Outcome::selected);
+
+    juce::MemoryBlock random (4000);
+    juce::Random r (3);
+    r.fillBitsRandomly (random.getData(), random.getSize());
+    const juce::MemoryBlock text ("Noise sample list\nhiss, crackle, hum\n", 38);
+    const juce::MemoryBlock stub ("RIFF\x24\0\0\0WAVEjunk", 16);
+    // A whole WAV header that claims 4410 frames, and none of them.
+    juce::MemoryBlock header;
+    writeSample ("Full.wav", wav).loadFileAsData (header);
+    header.setSize (header.getSize() - 4410 * 2);
+
+    struct Case
+    {
+        const char* what;
+        juce::File file;
+        bool accepted;
+    };
+    const Case cases[] = {
+        { "stub RIFF", junk ("Bad.wav", stub), false },
+        { "random bytes", junk ("Random.wav", random), false },
+        { "text named .wav", junk ("Notes.wav", text), false },
+        { "header without its frames, named as a kept sample", junk ("Kept.wav", header), false },
+        { "FLAC cut after its header", [&] { juce::MemoryBlock m; writeSample ("Whole.flac", flac).loadFileAsData (m); m.setSize (100); return junk ("Cut.flac", m); }(), false },
+        { "good WAV", writeSample ("Good.wav", wav), true },
+        { "good FLAC", writeSample ("Good Flac.flac", flac), true },
+    };
+    for (const auto& c : cases)
+    {
+        const auto libraryBefore = library();
+        const auto chosenBefore = p.choiceParam (ParamIndex::NoiseType).getIndex();
+        const auto outcome = NoiseDrop::addSample (p, c.file);
+        if (c.accepted)
+        {
+            EXPECT_EQ (outcome, NoiseDrop::Outcome::selected) << c.what;
+            EXPECT_TRUE (userFolder.getChildFile (c.file.getFileName()).existsAsFile()) << c.what;
+            EXPECT_EQ (chosenName(), c.file.getFileNameWithoutExtension()) << c.what;
+        }
+        else
+        {
+            EXPECT_EQ (outcome, NoiseDrop::Outcome::notAudio) << c.what;
+            EXPECT_EQ (library(), libraryBefore) << c.what;
+            EXPECT_EQ (p.choiceParam (ParamIndex::NoiseType).getIndex(), chosenBefore) << c.what;
+        }
+    }
+    EXPECT_TRUE (NoiseDrop::notAudioMessage ("Bad.wav").contains ("Bad.wav"));
 }

@@ -6,6 +6,7 @@
 #include "editor/KlangmorProcessorEditor.h"
 #include "editor/layout/DesignLayout.h"
 #include "processor/KlangmorAudioProcessor.h"
+#include "toolkit/skin/SharedData.h"
 
 #include <string>
 #include <vector>
@@ -89,7 +90,7 @@ protected:
 TEST_F (PanelsFixture, WidgetsTakeTheirTablePlaces)
 {
     for (const auto& slot : layout::knobs)
-        EXPECT_EQ (body().knob (slot.id).getBounds(), toJuce (slot.bounds())) << slot.parameter;
+        EXPECT_EQ (body().knob (slot.id).getBounds(), toJuce (slot.bounds())) << int (slot.id);
     for (const auto& slot : layout::buttons)
         EXPECT_EQ (body().button (slot.id).getBounds(), toJuce (slot.bounds())) << int (slot.id);
     for (const auto& slot : layout::boxes)
@@ -108,7 +109,7 @@ TEST_F (PanelsFixture, WidgetsTakeTheirTablePlaces)
 
     // The parameter each widget shows is the one its row names.
     for (const auto& slot : layout::knobs)
-        EXPECT_EQ (body().knob (slot.id).getParameter(), window->getView().parameterNamed (slot.parameter));
+        EXPECT_EQ (body().knob (slot.id).getParameter(), window->getView().parameter (slot.parameter));
 }
 
 TEST_F (PanelsFixture, ChoiceBoxesListTheirItemsInGroups)

@@ -5,6 +5,7 @@
 #include "editor/options/OptionsMenu.h"
 #include "processor/KlangmorAudioProcessor.h"
 #include "processor/ParameterTable.h"
+#include "toolkit/TorvoLookAndFeel.h"
 
 #include <vector>
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "editor/ProcessorView.h"
-#include "editor/bindings/ParameterGestures.h"
 #include "editor/panels/DriveCaptions.h"
 #include "editor/panels/PanelState.h"
 #include "processor/KlangmorAudioProcessor.h"
+#include "toolkit/widgets/ParameterWrites.h"
 
 #include <string>
 #include <vector>
@@ -73,7 +73,7 @@ TEST (DriveCaptions, EachTypeNamesItsKnobsAndGroup)
 
 // The host sees exactly one gesture around a button's, box's or caption's write, and one around
 // a whole knob drag however many values it passes; unbound widgets write nothing.
-TEST (ParameterGestures, OneGesturePerEdit)
+TEST (ParameterWrites, OneGesturePerEdit)
 {
     KlangmorAudioProcessor processor;
     auto* enable = processor.getParameterAt (ParamIndex::DriveEnable);
@@ -81,22 +81,22 @@ TEST (ParameterGestures, OneGesturePerEdit)
 
     {
         GestureLog log (*enable);
-        ParameterGestures::writeOnce (enable, ParameterGestures::toggleValue (false));
+        ParameterWrites::writeOnce (enable, ParameterWrites::toggleValue (false));
         EXPECT_EQ (joined (log.events), "begin, set 0.00, end");
     }
     {
         GestureLog log (*cutoff);
-        ParameterGestures::beginDrag (cutoff);
+        ParameterWrites::beginDrag (cutoff);
         for (float v : { 0.2f, 0.3f, 0.4f })
-            ParameterGestures::writeDuringDrag (cutoff, v);
-        ParameterGestures::endDrag (cutoff);
+            ParameterWrites::writeDuringDrag (cutoff, v);
+        ParameterWrites::endDrag (cutoff);
         EXPECT_EQ (joined (log.events), "begin, set 0.20, set 0.30, set 0.40, end");
     }
 
-    ParameterGestures::writeOnce (nullptr, 1.0f);
-    ParameterGestures::beginDrag (nullptr);
-    ParameterGestures::writeDuringDrag (nullptr, 1.0f);
-    ParameterGestures::endDrag (nullptr);
+    ParameterWrites::writeOnce (nullptr, 1.0f);
+    ParameterWrites::beginDrag (nullptr);
+    ParameterWrites::writeDuringDrag (nullptr, 1.0f);
+    ParameterWrites::endDrag (nullptr);
 }
 
 // A snapshot recalled by host automation off the message thread is recalled by the processor's

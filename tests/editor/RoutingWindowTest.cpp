@@ -33,7 +33,12 @@ struct TileHand
             guitest::pumpMessages (40);
         }
         // A hand never holds perfectly still: one more event after the held tile's timer has
-        // read the new boundary lets the others make room, as they do for a user.
+        // read the new boundary lets the others make room, as they do for a user. The timer
+        // runs every 30 ms, or later on a busy machine, so the event waits for it.
+        if (auto* module = dynamic_cast<Module*> (&tile))
+            guitest::pumpUntil ([module] { return module->dropBoundary == Module::boundaryFor (module->getX()); }, 5000);
+        else
+            guitest::pumpMessages (40);
         tile.mouseDrag (at (down, juce::ModifierKeys::leftButtonModifier, true));
         guitest::pumpMessages (40);
     }
@@ -127,7 +132,7 @@ TEST (RoutingWindow, InputTileAndItsPadlock)
     EXPECT_FALSE (input.draggable);
     EXPECT_FALSE (f.processor.inputLocked.load());
     f.window.syncInputPosition();
-    guitest::pumpMessages (300);
+    EXPECT_TRUE (guitest::pumpUntil ([&] { return ! input.animator.isAnimating(); }, 5000));
     const auto inputSlot = SmallerModule::slotFor (input.getX());
     auto& moving = f.window.getModule (f.processor.routing.load().order[(size_t) inputSlot]);
     TileHand hand2 (moving);
@@ -228,11 +233,21 @@ TEST (RoutingWindow, SnapshotMidDrag)
     juce::LookAndFeel::setDefaultLookAndFeel (&f.lookAndFeel);
     ProcessorView::findParameterNamed (f.processor, "Compressor Enable")->setValueNotifyingHost (0.0f);
     f.window.syncModuleStates();
+    // Held over slot 2, the tile makes the two tiles from slot 2 on slide one slot to the right.
+    // The slides follow the wall clock and the held tile's timer starts them, so on a busy
+    // machine they end later than their 90 ms: the picture waits for them to land.
+    const auto order = f.window.getSlotToModule();
+    auto& first = f.window.getModule (order[2]);
+    auto& second = f.window.getModule (order[3]);
+    const int firstTarget = second.getX(), secondTarget = f.window.getModule (order[4]).getX();
     TileHand hand (f.window.getModule (4));
     hand.press();
     hand.dragLeftEdgeTo (300);
-    // The other tiles' slides last 90 ms; the picture is taken once they have settled.
-    guitest::pumpMessages (300);
+    EXPECT_TRUE (guitest::pumpUntil ([&]
+    {
+        return first.getX() == firstTarget && second.getX() == secondTarget
+            && ! first.animator.isAnimating() && ! second.animator.isAnimating();
+    }, 5000));
     const auto image = guitest::snapshotOver (f.window, juce::Colour (0xff242626));
     guitest::savePng (image, "routing-window-mid-drag");
     hand.release();

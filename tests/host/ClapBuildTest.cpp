@@ -144,13 +144,15 @@ TEST (ClapBuild, BrokenOrCorruptStateLeavesTheCurrentStateInPlace)
     EXPECT_FALSE (plugin.loadState (std::vector<uint8_t> (before.begin(), before.begin() + (long) before.size() / 2)));
 }
 
-TEST (ClapBuild, DrivesJuceMessagesFromTheHostTimerAndReleasesIt)
+TEST (ClapBuild, DrivesJuceMessagesFromTheHostLoopAndReleasesIt)
 {
     ClapPluginHost plugin (clapPath);
     ASSERT_TRUE (plugin.isLoaded()) << plugin.error();
 #if defined(__linux__)
-    // Nothing else runs JUCE's message queue inside a CLAP host on Linux.
+    // Nothing else runs JUCE's message queue inside a CLAP host on Linux: the host's timer does,
+    // and its loop watches JUCE's descriptors (the message queue at least) where it can.
     ASSERT_EQ (plugin.timers.size(), 1u);
+    EXPECT_FALSE (plugin.fds.empty());
 #endif
 
     ASSERT_TRUE (plugin.activate (48000.0, 128));
@@ -160,11 +162,14 @@ TEST (ClapBuild, DrivesJuceMessagesFromTheHostTimerAndReleasesIt)
         auto audio = makeTestSignal (128, 48000.0);
         plugin.process (audio.left, audio.right);
         plugin.runTimers();
+        plugin.runFdCallbacks();
     }
 
-    // A timer left registered after destroy would call into freed memory on the next tick.
+    // A timer or descriptor left registered after destroy would call into freed memory next time.
     plugin.unload();
     EXPECT_TRUE (plugin.timers.empty());
+    EXPECT_TRUE (plugin.fds.empty());
+    EXPECT_EQ (plugin.badFdCalls, 0) << "a descriptor registered twice or dropped without being registered";
 }
 
 TEST (ClapBuild, ALatencyChangeWhileActiveAsksForARestartAndIsReportedOnActivation)

@@ -1,8 +1,10 @@
 #include "ClapHost.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <dlfcn.h>
+#include <poll.h>
 
 namespace klangmor::testhost
 {
@@ -61,7 +63,7 @@ namespace
     }
 }
 
-const void* ClapPluginHost::getHostExtension (const clap_host*, const char* id)
+const void* ClapPluginHost::getHostExtension (const clap_host* h, const char* id)
 {
     static const clap_host_params params {
         [] (const clap_host* h, uint32_t) { ++self (h).rescans; },
@@ -90,6 +92,38 @@ const void* ClapPluginHost::getHostExtension (const clap_host*, const char* id)
         }
     };
 
+    static const clap_host_posix_fd_support posixFd {
+        [] (const clap_host* h, int fd, clap_posix_fd_flags_t flags)
+        {
+            auto& host = self (h);
+
+            if (fd < 0 || ! host.fds.emplace (fd, flags).second)
+                return ++host.badFdCalls, false;
+
+            return true;
+        },
+        [] (const clap_host* h, int fd, clap_posix_fd_flags_t flags)
+        {
+            auto& host = self (h);
+            const auto it = host.fds.find (fd);
+
+            if (it == host.fds.end())
+                return ++host.badFdCalls, false;
+
+            it->second = flags;
+            return true;
+        },
+        [] (const clap_host* h, int fd)
+        {
+            auto& host = self (h);
+
+            if (host.fds.erase (fd) == 0)
+                return ++host.badFdCalls, false;
+
+            return true;
+        }
+    };
+
     static const clap_host_gui gui {
         [] (const clap_host*) {},
         [] (const clap_host* h, uint32_t width, uint32_t height)
@@ -102,14 +136,17 @@ const void* ClapPluginHost::getHostExtension (const clap_host*, const char* id)
         [] (const clap_host*, bool) {}
     };
 
-    if (std::strcmp (id, CLAP_EXT_TIMER_SUPPORT) == 0) return &timerSupport;
+    const auto& offers = self (h).offers;
+
+    if (std::strcmp (id, CLAP_EXT_TIMER_SUPPORT) == 0)   return offers.timers ? &timerSupport : nullptr;
+    if (std::strcmp (id, CLAP_EXT_POSIX_FD_SUPPORT) == 0) return offers.posixFd ? &posixFd : nullptr;
     if (std::strcmp (id, CLAP_EXT_GUI) == 0)     return &gui;
     if (std::strcmp (id, CLAP_EXT_PARAMS) == 0)  return &params;
     if (std::strcmp (id, CLAP_EXT_LATENCY) == 0) return &latency;
     return nullptr;
 }
 
-ClapPluginHost::ClapPluginHost (const std::string& path)
+ClapPluginHost::ClapPluginHost (const std::string& path, Offers o) : offers (o)
 {
     host.clap_version = klangmorClapVersion;
     host.host_data = this;
@@ -206,6 +243,59 @@ void ClapPluginHost::runTimers()
 
     for (auto id : std::vector<clap_id> (timers))
         ext->on_timer (plugin, id);
+}
+
+void ClapPluginHost::runFdCallbacks()
+{
+    auto* ext = extension<clap_plugin_posix_fd_support> (CLAP_EXT_POSIX_FD_SUPPORT);
+    std::vector<pollfd> ready;
+
+    for (auto [fd, flags] : fds)
+        ready.push_back ({ fd, (short) (((flags & CLAP_POSIX_FD_READ) != 0 ? POLLIN : 0) | ((flags & CLAP_POSIX_FD_WRITE) != 0 ? POLLOUT : 0)), 0 });
+
+    if (ext == nullptr || ready.empty() || poll (ready.data(), ready.size(), 0) <= 0)
+        return;
+
+    for (const auto& p : ready)
+    {
+        clap_posix_fd_flags_t flags = 0;
+        flags |= (p.revents & POLLIN) != 0 ? CLAP_POSIX_FD_READ : 0u;
+        flags |= (p.revents & POLLOUT) != 0 ? CLAP_POSIX_FD_WRITE : 0u;
+        flags |= (p.revents & (POLLERR | POLLHUP)) != 0 ? CLAP_POSIX_FD_ERROR : 0u;
+
+        // A descriptor the plug-in dropped during an earlier callback of this round is not called.
+        if (flags != 0 && fds.count (p.fd) != 0)
+            ext->on_fd (plugin, p.fd, flags);
+    }
+}
+
+void ClapPluginHost::runMainLoop (int milliseconds)
+{
+    using clock = std::chrono::steady_clock;
+    constexpr auto timerPeriod = std::chrono::milliseconds (16);
+    const auto end = clock::now() + std::chrono::milliseconds (milliseconds);
+    auto nextTick = clock::now();
+
+    for (auto now = clock::now(); now < end; now = clock::now())
+    {
+        if (now >= nextTick)
+        {
+            runTimers();
+            nextTick = now + timerPeriod;
+        }
+
+        runMainThreadCallback();
+
+        // Asleep until a descriptor is ready or the next tick is due.
+        std::vector<pollfd> watched;
+
+        for (auto [fd, flags] : fds)
+            watched.push_back ({ fd, (short) ((flags & CLAP_POSIX_FD_READ) != 0 ? POLLIN : 0), 0 });
+
+        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds> (std::min (nextTick, end) - clock::now());
+        poll (watched.data(), watched.size(), (int) std::max<int64_t> (0, wait.count()));
+        runFdCallbacks();
+    }
 }
 
 std::vector<ClapPluginHost::Parameter> ClapPluginHost::parameters() const

@@ -3,6 +3,7 @@
 #include "plugin/clap/ClapAbi.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,16 @@ public:
         double value = 0;
     };
 
+    // The host extensions a host may or may not offer, for the plug-in's fallbacks.
+    struct Offers
+    {
+        bool timers = true;
+        bool posixFd = true;
+    };
+
     // dlopen, clap_entry->init, factory, create_plugin and plugin->init; check isLoaded().
-    explicit ClapPluginHost (const std::string& path);
+    explicit ClapPluginHost (const std::string& path) : ClapPluginHost (path, Offers {}) {}
+    ClapPluginHost (const std::string& path, Offers offers);
     ~ClapPluginHost(); // stop, deactivate, destroy, deinit, dlclose
 
     bool isLoaded() const noexcept { return plugin != nullptr; }
@@ -66,12 +75,20 @@ public:
     void runMainThreadCallback();
     // Calls on_timer for every timer the plug-in has registered, as a host's main loop would.
     void runTimers();
+    // Calls on_fd for every registered descriptor that is ready now.
+    void runFdCallbacks();
+    // A host's main loop for about this long: it sleeps in poll on the registered descriptors,
+    // answers them as they become ready, and runs the timers every 16 ms and the main-thread
+    // callback; the plug-in is driven through nothing else.
+    void runMainLoop (int milliseconds);
     // Destroys the plug-in and deinitialises the entry early, keeping this host to inspect.
     void unload();
 
     // Host-side calls the plug-in made, so tests can see the callbacks.
     int callbackRequests = 0, restartRequests = 0, rescans = 0, latencyChanges = 0;
     std::vector<clap_id> timers; // registered and not yet unregistered
+    std::map<int, uint32_t> fds; // registered descriptors and their flags
+    int badFdCalls = 0; // registering a descriptor twice, changing or dropping an unknown one
     std::vector<std::pair<uint32_t, uint32_t>> resizeRequests; // the editor's gui.request_resize calls
 
 private:
@@ -82,6 +99,7 @@ private:
     const clap_plugin* plugin = nullptr;
     clap_host host {};
     std::string failure;
+    Offers offers;
     bool entryInitialised = false, active = false, processing = false;
     uint32_t blockSize = 0;
     clap_id nextTimerId = 1;

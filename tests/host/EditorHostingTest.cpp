@@ -78,6 +78,22 @@ TEST_P (EditorHosting, OpensAtItsDesignSizeAndPaints)
     EXPECT_FALSE (session->isOpen());
 }
 
+// A user deletes the plug-in or closes the project with the Save Preset chooser up: the host closes
+// the editor and unloads the plug-in, and carries on. Not the VST2 build: JUCE's VST2 wrapper keeps
+// an editor that has a modal window up when the host closes it, and deletes it later without the
+// message thread's lock, racing that thread's repaints; that is the wrapper's to mend.
+class ClosingWithADialogOpen : public EditorHosting {};
+
+TEST_P (ClosingWithADialogOpen, ClosesAndUnloadsWithTheSavePresetChooserOpen)
+{
+    ASSERT_TRUE (session->open()) << session->error();
+    session->pump (1500);
+    ASSERT_TRUE (session->click (556, 23));
+    session->pump (300);
+    session->close();
+    session.reset();
+}
+
 // VST2 hosts only follow the sizes the plug-in asks for; the other two resize the editor.
 class ResizingEditorHosting : public EditorHosting {};
 
@@ -145,6 +161,7 @@ TEST_P (EditorHosting, OpensAndClosesFiftyTimesLeavingNoThreadBehind)
 const auto buildName = [] (const auto& info) { return std::string (formatName (info.param)); };
 INSTANTIATE_TEST_SUITE_P (EveryBuild, EditorHosting, ::testing::Values (Format::vst3, Format::vst2, Format::clap), buildName);
 INSTANTIATE_TEST_SUITE_P (ResizingBuilds, ResizingEditorHosting, ::testing::Values (Format::vst3, Format::clap), buildName);
+INSTANTIATE_TEST_SUITE_P (HostControlledBuilds, ClosingWithADialogOpen, ::testing::Values (Format::vst3, Format::clap), buildName);
 
 //==============================================================================
 // The CLAP build's gui extension refuses what it cannot do instead of half doing it.
@@ -212,6 +229,105 @@ TEST (ClapEditor, RefusesWhatItCannotShow)
     EXPECT_FALSE (gui->get_size (plugin, &width, &height));
     gui->destroy (plugin); // a second destroy is harmless
 }
+
+//==============================================================================
+// A CLAP editor lives on its host's main loop: the host calls the plug-in back for its timers and
+// for the descriptors it was asked to watch, and for nothing else. Whatever events the plug-in's
+// window system connection holds must still be handled then, or an enlarged window stays partly
+// unpainted until the user happens to move the mouse.
+namespace
+{
+    struct LoopCase
+    {
+        const char* name;
+        ClapPluginHost::Offers offers;
+    };
+
+    class ClapEditorOnTheHostLoop : public ::testing::TestWithParam<LoopCase> {};
+
+    // The share of the image covered by 8 x 8 tiles of nothing but this colour.
+    double shareOfBlankTiles (const juce::Image& image, juce::Colour blank)
+    {
+        constexpr int tile = 8;
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+        int blankTiles = 0, tiles = 0;
+
+        for (int y = 0; y + tile <= image.getHeight(); y += tile)
+            for (int x = 0; x + tile <= image.getWidth(); x += tile, ++tiles)
+            {
+                auto allBlank = true;
+
+                for (int dy = 0; dy < tile && allBlank; ++dy)
+                    for (int dx = 0; dx < tile && allBlank; ++dx)
+                        allBlank = pixels.getPixelColour (x + dx, y + dy).withAlpha (1.0f) == blank;
+
+                blankTiles += allBlank ? 1 : 0;
+            }
+
+        return tiles > 0 ? blankTiles / (double) tiles : 1.0;
+    }
+}
+
+TEST_P (ClapEditorOnTheHostLoop, PaintsAllOfAWindowTheHostEnlarged)
+{
+    if (! GuiTestEnvironment::hasDisplay())
+        GTEST_SKIP() << "no X server: " << GuiTestEnvironment::displayError();
+
+    ClapPluginHost host (clapPath, GetParam().offers);
+    ASSERT_TRUE (host.isLoaded()) << host.error();
+    const auto* gui = host.extension<clap_plugin_gui> (CLAP_EXT_GUI);
+    ASSERT_NE (gui, nullptr);
+    const auto* plugin = host.raw();
+
+    ASSERT_TRUE (gui->create (plugin, CLAP_WINDOW_API_X11, false));
+    gui->set_scale (plugin, 1.0);
+
+    // The host's frame is white, as most hosts' are: white left in it is where the editor did not paint.
+    const auto hostWhite = juce::Colours::white;
+    klangmor::host::X11HostWindow window (designWidth, designHeight, 0xffffff);
+    clap_window parent { CLAP_WINDOW_API_X11, {} };
+    parent.x11 = window.handle();
+    ASSERT_TRUE (window.isValid() && gui->set_parent (plugin, &parent) && gui->show (plugin));
+    host.runMainLoop (500);
+
+    // A resting pointer keeps part of the window repainting, so the connection is busy as the
+    // window grows.
+    window.movePointer (60, 40);
+    host.runMainLoop (200);
+
+    for (int grow = 1; grow <= 3; ++grow)
+    {
+        for (const auto [width, height] : { std::pair { designWidth, designHeight }, std::pair { 1545, 690 } })
+        {
+            // As a dragged frame: the host's window takes the size, then the plug-in's follows.
+            auto w = (uint32_t) width, h = (uint32_t) height;
+            ASSERT_TRUE (gui->adjust_size (plugin, &w, &h));
+            window.setSize ((int) w, (int) h);
+            ASSERT_TRUE (gui->set_size (plugin, w, h));
+            host.runMainLoop (300);
+        }
+
+        const auto image = window.capture();
+        ASSERT_TRUE (image.isValid());
+        ASSERT_EQ (image.getWidth(), 1545);
+
+        const auto blank = shareOfBlankTiles (image, hostWhite);
+        EXPECT_EQ (blank, 0.0) << "grow " << grow << ": " << juce::roundToInt (blank * 1000) / 10.0
+                               << " % of the window is still the host's white";
+
+        if (blank > 0.0)
+            if (const auto* folder = std::getenv ("KLANGMOR_SCREENSHOT_DIR"))
+                savePng (image, juce::File (folder).getChildFile ("clap-grown-" + juce::String (GetParam().name) + ".png"));
+    }
+
+    gui->destroy (plugin);
+}
+
+INSTANTIATE_TEST_SUITE_P (Hosts, ClapEditorOnTheHostLoop,
+                          ::testing::Values (LoopCase { "WatchingDescriptors", { true, true } },
+                                             LoopCase { "WithTimersOnly", { true, false } },
+                                             LoopCase { "WithDescriptorsOnly", { false, true } }),
+                          [] (const auto& info) { return std::string (info.param.name); });
 
 //==============================================================================
 // One editor in three wrappers: what a user sees must not depend on the format the host loaded.

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <functional>
 #include <vector>
 
 using namespace klangmor::testhost;
@@ -21,18 +21,29 @@ namespace
         std::string output;
     };
 
-    Run render (juce::StringArray arguments)
+    // A harness that crashes must not pass: JUCE reports a child killed by a signal as exit 0, so
+    // the status comes from a shell that ran it, as 128 + the signal for a crash.
+    constexpr const char* statusPrefix = "\nexit status ";
+
+    // The harness runs with `dataFolder` as its documents folder, where the plug-in reads and
+    // saves its settings and presets.
+    Run render (juce::StringArray arguments, const juce::File& dataFolder)
     {
-        arguments.insert (0, KLANGMOR_RENDER_PATH);
+        juce::StringArray command { "/bin/sh", "-c", juce::String ("\"$@\"; printf '") + statusPrefix + "%d' $?", "sh",
+                                    "env", "XDG_DATA_HOME=" + dataFolder.getFullPathName(), KLANGMOR_RENDER_PATH };
+        command.addArray (arguments);
         juce::ChildProcess process;
         Run run;
 
-        if (! process.start (arguments))
+        if (! process.start (command))
             return run;
 
-        run.output = process.readAllProcessOutput().toStdString();
+        const auto output = process.readAllProcessOutput();
         process.waitForProcessToFinish (60000);
-        run.exitCode = (int) process.getExitCode();
+        const auto status = output.fromLastOccurrenceOf (statusPrefix, false, false);
+        if (output.contains (statusPrefix) && status.isNotEmpty() && status.containsOnly ("0123456789"))
+            run.exitCode = status.getIntValue();
+        run.output = output.upToLastOccurrenceOf (statusPrefix, false, false).toStdString();
         return run;
     }
 
@@ -50,12 +61,22 @@ namespace
 
         void TearDown() override { folder.deleteRecursively(); }
 
-        juce::Image shoot (const juce::String& name, juce::StringArray options)
+        // Every shot starts from a documents folder of its own, which `prepare` may fill first.
+        // The editor saves its size and the options' choices while it runs, and a shot that
+        // opened where the last one left off (a scale of 2 on top of the 0.5 saved before it)
+        // would show that, not what it asked for.
+        juce::Image shoot (const juce::String& name, juce::StringArray options,
+                           const std::function<void (const juce::File& dataFolder)>& prepare = {})
         {
             const auto file = folder.getChildFile (name + ".png");
+            const auto data = folder.getNonexistentChildFile (name + "-data", {}, false);
+            data.createDirectory();
+            if (prepare)
+                prepare (data);
+
             juce::StringArray arguments { "--screenshot", file.getFullPathName(), "--settle", "0.5" };
             arguments.addArray (options);
-            const auto run = render (arguments);
+            const auto run = render (arguments, data);
             lastOutput = run.output;
             EXPECT_EQ (run.exitCode, 0) << run.output;
             return loadPng (file);
@@ -96,6 +117,16 @@ TEST_F (EditorScreenshot, IsRepeatableAndShowsTheSettingsGiven)
     EXPECT_GT (difference.differingPixels, 50) << "the chosen model does not show";
 }
 
+TEST_F (EditorScreenshot, SettlesForAsLongAsItIsAsked)
+{
+    // Longer than the wait for a steady window size, which must not cut the time asked for short.
+    constexpr double settleSeconds = 5.5;
+    shoot ("long-settle", { "--settle", juce::String (settleSeconds) });
+    const auto reported = juce::String (lastOutput).fromFirstOccurrenceOf ("after settling for ", false, false);
+    ASSERT_TRUE (reported.isNotEmpty()) << lastOutput;
+    EXPECT_GE (reported.getDoubleValue(), settleSeconds) << lastOutput;
+}
+
 namespace
 {
     // One picture of the editor as a user sees it, kept as a golden image beside this file.
@@ -130,19 +161,19 @@ namespace
 TEST_F (EditorScreenshot, MatchesTheGoldenImages)
 {
     const juce::File goldenFolder (KLANGMOR_GOLDEN_DIR);
-    const juce::String sharedData (std::getenv ("XDG_DATA_HOME") != nullptr ? std::getenv ("XDG_DATA_HOME") : "");
 
     for (const auto& c : goldenCases())
     {
         SCOPED_TRACE (c.name);
 
-        // Each picture starts from settings of its own, so no case sees what another saved.
-        const auto data = folder.getChildFile (juce::String (c.name) + "-data");
-        const auto settings = data.getChildFile ("Halvorn/Settings/Klangmor.hvs");
-        settings.getParentDirectory().createDirectory();
-        if (c.mixControl)
+        const auto prepare = [&c] (const juce::File& data)
+        {
+            if (! c.mixControl)
+                return;
+            const auto settings = data.getChildFile ("Halvorn/Settings/Klangmor.hvs");
+            settings.getParentDirectory().createDirectory();
             settings.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Klangmor_GLOBAL_SETTINGS UseMixControl=\"1\"/>\n");
-        setenv ("XDG_DATA_HOME", data.getFullPathName().toRawUTF8(), 1);
+        };
 
         juce::StringArray options;
         for (const auto* o : c.options)
@@ -150,16 +181,53 @@ TEST_F (EditorScreenshot, MatchesTheGoldenImages)
         ImageTolerance tolerance;
         tolerance.differingFraction = c.differingFraction;
         const auto golden = goldenFolder.getChildFile (juce::String (c.name) + ".png");
-        auto image = shoot (c.name, options);
+        auto image = shoot (c.name, options, prepare);
 
         // A live picture taken on a busy machine gets a second chance: a late audio thread or a
         // click that landed while the editor was still opening is the machine's fault, not the editor's.
         if (c.differingFraction > ImageTolerance{}.differingFraction && image.isValid()
             && compareImages (image, loadPng (golden), tolerance.channelLevels).differingFraction > tolerance.differingFraction)
-            image = shoot (c.name, options);
+            image = shoot (c.name, options, prepare);
 
-        setenv ("XDG_DATA_HOME", sharedData.toRawUTF8(), 1);
         ASSERT_TRUE (image.isValid()) << lastOutput;
         EXPECT_TRUE (matchesGolden (image, golden, tolerance));
     }
 }
+
+namespace
+{
+    // Something a user left open when the host closed the editor and released the plug-in: the
+    // harness's gestures that open it.
+    struct LeftOpen
+    {
+        const char* name;
+        std::vector<const char*> gestures;
+    };
+
+    void PrintTo (const LeftOpen& leftOpen, std::ostream* os) { *os << leftOpen.name; }
+
+    class ClosingWithSomethingOpen : public EditorScreenshot, public ::testing::WithParamInterface<LeftOpen> {};
+}
+
+// A host closes the editor and releases the instance as a user deletes the plug-in or closes the
+// project, whatever is open at that moment: the dialog or menu goes with the editor and the host
+// carries on.
+TEST_P (ClosingWithSomethingOpen, LeavesTheHostRunning)
+{
+    juce::StringArray options;
+    for (const auto* gesture : GetParam().gestures)
+        options.add (gesture);
+    shoot (GetParam().name, options,
+           [] (const juce::File& data) { data.getChildFile ("Halvorn/Presets/Klangmor").createDirectory(); });
+}
+
+INSTANTIATE_TEST_SUITE_P (EditorScreenshot, ClosingWithSomethingOpen,
+                          ::testing::Values (LeftOpen { "SavePresetChooser", { "--click", "556,23" } },
+                                             LeftOpen { "OptionsMenu", { "--click", "938,23" } },
+                                             LeftOpen { "PresetMenu", { "--click", "440,23" } },
+                                             LeftOpen { "LinksMenu", { "--click", "90,23" } },
+                                             // A knob turned by a drag, then a menu: the gesture's
+                                             // end and the menu's opening are both in flight.
+                                             LeftOpen { "OptionsMenuAfterAKnobDrag", { "--drag", "875,160,875,90", "--click", "938,23" } },
+                                             LeftOpen { "TypeMenuAfterAKnobDrag", { "--drag", "875,250,875,200", "--click", "80,395" } }),
+                          [] (const auto& info) { return std::string (info.param.name); });

@@ -60,6 +60,12 @@ namespace
         juce::Rectangle<int> shownBounds() const override { return editor != nullptr ? editor->getEmbeddedBounds() : juce::Rectangle<int>(); }
         juce::Image capture() const override { return editor != nullptr ? editor->capture() : juce::Image(); }
 
+        bool click (int x, int y) const override
+        {
+            const auto origin = shownBounds().getPosition();
+            return editor != nullptr && editor->getWindow().click (origin.x + x, origin.y + y);
+        }
+
         void pump (int milliseconds) override
         {
             if (editor != nullptr)

@@ -36,6 +36,13 @@ public:
     virtual juce::Rectangle<int> shownBounds() const { return window != nullptr ? window->getEmbeddedBounds() : juce::Rectangle<int>(); }
     virtual juce::Image capture() const { return window != nullptr ? window->capture() : juce::Image(); }
 
+    // A left click at (x, y) of the plug-in's own window, as the X server delivers a user's.
+    virtual bool click (int x, int y) const
+    {
+        const auto origin = shownBounds().getPosition();
+        return window != nullptr && window->click (origin.x + x, origin.y + y);
+    }
+
 protected:
     std::unique_ptr<host::X11HostWindow> window;
 };

@@ -228,9 +228,9 @@ TEST (NewsInPlugin, ANormalInstanceNeverFetches)
 {
     {
         KlangmorAudioProcessor processor;
-        EXPECT_EQ (processor.notifications.getNumNotifications(), 0);
-        EXPECT_EQ (processor.notifications.hasNewNotification(), 0);
-        EXPECT_FALSE (processor.notifications.isThreadRunning());
+        EXPECT_EQ (processor.notifications->getNumNotifications(), 0);
+        EXPECT_EQ (processor.notifications->hasNewNotification(), 0);
+        EXPECT_FALSE (processor.notifications->isThreadRunning());
     }
 
     torvo::GlobalSettings settings;

@@ -1,6 +1,6 @@
 #include "ProcessorTestUtils.h"
 
-#include "processor/GlobalSettings.h"
+#include "files/GlobalSettings.h"
 
 #include <cstdlib>
 #include <thread>

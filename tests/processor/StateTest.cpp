@@ -301,7 +301,7 @@ TEST (Presets, SaveAndLoadKeepBypassAndLockedParameters)
     KlangmorAudioProcessor b;
     b.lockedParameters = { "Drive Type", "Speaker Mix" };
     setParam (b, ParamIndex::SpeakerMix, 0.123f);
-    b.loadPresetFile (path);
+    EXPECT_TRUE (b.loadPresetFile (path));
     EXPECT_EQ (b.presetName, path);
     for (int i = 0; i < ParamIndex::count; ++i)
     {
@@ -314,16 +314,39 @@ TEST (Presets, SaveAndLoadKeepBypassAndLockedParameters)
     EXPECT_FLOAT_EQ (b.getParameterAt (ParamIndex::SpeakerMix)->getValue(), 0.123f);
     EXPECT_EQ (b.routing.load().order[0], 5);
 
-    // A marker past the first 4096 bytes, or none at all, is not a preset; the name stays.
-    const auto late = folder.getChildFile ("late.hvp");
-    late.replaceWithText ("<!--" + juce::String::repeatedString (" ", 5000) + "KlangmorHvp-->"
-                          + a.getStateText().fromFirstOccurrenceOf ("?>", false, false));
+    // Files that are no preset are refused; the name and the values stay.
+    auto write = [&folder] (const char* name, const juce::MemoryBlock& bytes) {
+        const auto file = folder.getChildFile (name);
+        // Writing no data would delete the file rather than leave it empty.
+        if (bytes.isEmpty())
+            file.create();
+        else
+            file.replaceWithData (bytes.getData(), bytes.getSize());
+        return file;
+    };
+    juce::MemoryBlock random (3000);
+    juce::Random r (11);
+    r.fillBitsRandomly (random.getData(), random.getSize());
+    const auto lateText = "<!--" + juce::String::repeatedString (" ", 5000) + "KlangmorHvp-->"
+                        + a.getStateText().fromFirstOccurrenceOf ("?>", false, false);
+    const struct
+    {
+        const char* what;
+        juce::File file;
+    } refused[] = {
+        { "marker past the first 4096 bytes", write ("late.hvp", juce::MemoryBlock (lateText.toRawUTF8(), lateText.getNumBytesAsUTF8())) },
+        { "missing", folder.getChildFile ("missing.hvp") },
+        { "random bytes", write ("random.hvp", random) },
+        { "0 bytes", write ("empty.hvp", {}) },
+    };
     const auto before = b.presetName;
     setParam (b, ParamIndex::FilterCutoff, 0.3f);
-    b.loadPresetFile (late.getFullPathName());
-    b.loadPresetFile (folder.getChildFile ("missing.hvp").getFullPathName());
-    EXPECT_EQ (b.presetName, before);
-    EXPECT_FLOAT_EQ (b.getParameterAt (ParamIndex::FilterCutoff)->getValue(), 0.3f);
+    for (const auto& c : refused)
+    {
+        EXPECT_FALSE (b.loadPresetFile (c.file.getFullPathName())) << c.what;
+        EXPECT_EQ (b.presetName, before) << c.what;
+        EXPECT_FLOAT_EQ (b.getParameterAt (ParamIndex::FilterCutoff)->getValue(), 0.3f) << c.what;
+    }
 
     // Saving into a folder that cannot exist reports the failure.
     EXPECT_TRUE (a.savePresetFile ("/proc/no/such/place.hvp").failed());

@@ -1,5 +1,6 @@
 #include "ResidentMemory.h"
 #include "dsp/ConvolverEngine.h"
+#include "files/EmbeddedFiles.h"
 #include "processor/IRCatalogue.h"
 #include "tools/irgen/ModelAcoustics.h"
 
@@ -254,7 +255,7 @@ TEST (IRResources, EveryDescribedFileIsEmbeddedAndMissingNamesAreEmpty)
     int speakerFiles = 0, micFiles = 0;
     for (auto& row : modelTable())
     {
-        const auto f = IRCatalogue::findEmbeddedFile (row.file);
+        const auto f = findEmbeddedFile (row.file);
         EXPECT_NE (f.data, nullptr) << row.file;
         speakerFiles += row.file.rfind ("KLM_", 0) == 0;
         micFiles += row.file.rfind ("MIC_", 0) == 0;
@@ -262,14 +263,14 @@ TEST (IRResources, EveryDescribedFileIsEmbeddedAndMissingNamesAreEmpty)
     EXPECT_EQ (speakerFiles, 63); // 62 models and the one spare
     EXPECT_EQ (micFiles, 42);
 
-    const auto missing = IRCatalogue::findEmbeddedFile ("KLM_NoSuchModel.wav");
+    const auto missing = findEmbeddedFile ("KLM_NoSuchModel.wav");
     EXPECT_EQ (missing.data, nullptr);
     EXPECT_EQ (missing.size, 0);
 }
 
 TEST (IRResources, DiracIsTheCanonical110ByteFile)
 {
-    const auto f = IRCatalogue::findEmbeddedFile ("dirac.wav");
+    const auto f = findEmbeddedFile ("dirac.wav");
     ASSERT_NE (f.data, nullptr);
     ASSERT_EQ (f.size, 110);
     Decoded d;
@@ -430,7 +431,7 @@ TEST (IRResources, DiracThroughTheEngineGivesTheCatalogueGain)
     const Case cases[] = { { "Telephone Dialler", 2.0 }, { "Electronic Organ", 0.4 }, { "Twin", 1.3 } };
 
     constexpr int blockSize = 256;
-    const auto dirac = IRCatalogue::findEmbeddedFile ("dirac.wav");
+    const auto dirac = findEmbeddedFile ("dirac.wav");
     torvo::ConvolverEngine engine;
     ASSERT_TRUE (engine.loadImpulseResponse (dirac.data, (size_t) dirac.size, 44100.0, blockSize,
                                              -1.0f, 1.0f, 0.5f, 0.0f, 1.0f, 0.0f, 0.5f, 1.0f, 0.5f));
@@ -497,7 +498,7 @@ TEST (IRResources, GeneratorRewritesTheEmbeddedBytes)
     {
         juce::MemoryBlock written;
         ASSERT_TRUE (f.loadFileAsData (written));
-        const auto embedded = IRCatalogue::findEmbeddedFile (f.getFileName());
+        const auto embedded = findEmbeddedFile (f.getFileName());
         ASSERT_NE (embedded.data, nullptr) << f.getFileName();
         EXPECT_TRUE (written.getSize() == (size_t) embedded.size
                      && std::memcmp (written.getData(), embedded.data, written.getSize()) == 0) << f.getFileName();

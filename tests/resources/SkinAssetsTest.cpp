@@ -2,7 +2,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "editor/layout/DesignLayout.h"
-#include "processor/IRCatalogue.h"
+#include "files/EmbeddedFiles.h"
 #include "toolkit/skin/SkinAssets.h"
 
 namespace
@@ -11,7 +11,7 @@ using klangmor::skin::SkinAsset;
 
 juce::MemoryBlock embeddedBytes (const char* file)
 {
-    const auto found = IRCatalogue::findEmbeddedFile (file);
+    const auto found = findEmbeddedFile (file);
     return found.data == nullptr ? juce::MemoryBlock() : juce::MemoryBlock (found.data, (size_t) found.size);
 }
 

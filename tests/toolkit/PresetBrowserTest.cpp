@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RecordingSystemActions.h"
-#include "processor/GlobalSettings.h"
+#include "files/GlobalSettings.h"
 #include "toolkit/widgets/ComboboxSubmenu.h"
 
 #include <unistd.h>

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <thread>
 
-#include "processor/IRCatalogue.h"
+#include "files/EmbeddedFiles.h"
 #include "toolkit/skin/SharedData.h"
 
 // Requests from two threads at once, a processor-like synchronous request from a third and a
@@ -64,7 +64,7 @@ TEST (SharedDataStress, RequestsFromSeveralThreadsWhileReadersCopyThePictures)
     EXPECT_FALSE (store->isRendering());
 
     // The pictures show the last values stored, whichever thread stored them.
-    const auto file = IRCatalogue::findEmbeddedFile ("skin_phase_lit.png");
+    const auto file = findEmbeddedFile ("skin_phase_lit.png");
     const auto expected = SharedData::applyBrightnessContrast (juce::ImageFileFormat::loadFrom (file.data, (size_t) file.size),
                                                                store->brightness, store->contrast);
     const auto shown = store->copyOf (store->phaseLit);

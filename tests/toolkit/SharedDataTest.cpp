@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-#include "processor/IRCatalogue.h"
+#include "files/EmbeddedFiles.h"
 #include "processor/KlangmorAudioProcessor.h"
 #include "toolkit/skin/SharedData.h"
 
@@ -21,7 +21,7 @@ juce::Image filled (juce::Image::PixelFormat format, juce::Colour colour)
 
 juce::Image embedded (int index)
 {
-    const auto file = IRCatalogue::findEmbeddedFile (klangmor::skin::storeImages[index].file);
+    const auto file = findEmbeddedFile (klangmor::skin::storeImages[index].file);
     return juce::ImageFileFormat::loadFrom (file.data, (size_t) file.size);
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <utility>
 
 TEST (SystemActions, TheRecordingStandInTakesThePlaceOfTheRealOne)
 {
@@ -16,28 +18,38 @@ TEST (SystemActions, TheRecordingStandInTakesThePlaceOfTheRealOne)
 
         actions.openUrl (juce::URL ("https://example.org/news"));
         actions.revealToUser (juce::File ("/tmp/presets"));
-        actions.showMessageBoxAsync ("Preset", "Could not save");
+        auto box = actions.openMessageBox ("Preset", "Could not save");
 
         juce::File chosen;
         bool chooserAnswered = false;
-        actions.chooseFileAsync ({ "Save preset", juce::File ("/tmp/a.hvp"), "*.hvp",
-                                   juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles },
-                                 [&] (const juce::File& f) { chosen = f; chooserAnswered = true; });
+        auto chooser = actions.openFileChooser ({ "Save preset", juce::File ("/tmp/a.hvp"), "*.hvp",
+                                                  juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles },
+                                                [&] (const juce::File& f) { chosen = f; chooserAnswered = true; });
         EXPECT_FALSE (chooserAnswered);
         EXPECT_TRUE (fake.answerChooser (juce::File ("/tmp/b.hvp")));
         EXPECT_TRUE (chooserAnswered);
         EXPECT_EQ (chosen, juce::File ("/tmp/b.hvp"));
         EXPECT_FALSE (fake.answerChooser ({}));
         EXPECT_EQ (fake.lastChooserRequest.filePatterns, "*.hvp");
-        actions.chooseFileAsync ({}, [&] (const juce::File&) { chooserAnswered = false; });
-        actions.dismissFileChooser();
+        EXPECT_EQ (fake.numOpenDialogs(), 2);
+
+        // A dialog whose handle goes is closed: its answer never comes.
+        chooser = actions.openFileChooser ({}, [&] (const juce::File&) { chooserAnswered = false; });
+        EXPECT_EQ (fake.numOpenDialogs(), 2) << "the answered chooser closed as the new one replaced it";
+        chooser.reset();
         EXPECT_FALSE (fake.answerChooser ({}));
         EXPECT_TRUE (chooserAnswered);
 
         int okResult = -1;
-        actions.showOkCancelBoxAsync ("Delete", "Delete preset Bright?", [&] (int r) { okResult = r; });
+        auto question = actions.openOkCancelBox ("Delete", "Delete preset Bright?", [&] (int r) { okResult = r; });
         EXPECT_TRUE (fake.answerOkCancel (0));
         EXPECT_EQ (okResult, 0);
+        question = actions.openOkCancelBox ("Delete", "Delete preset Bright?", [&] (int r) { okResult = r; });
+        question.reset();
+        EXPECT_FALSE (fake.answerOkCancel (1));
+        EXPECT_EQ (okResult, 0);
+        box.reset();
+        EXPECT_EQ (fake.numOpenDialogs(), 0);
 
         const auto scratch = juce::File::createTempFile ("trash-me");
         scratch.replaceWithText ("x");
@@ -45,7 +57,7 @@ TEST (SystemActions, TheRecordingStandInTakesThePlaceOfTheRealOne)
         EXPECT_FALSE (scratch.exists());
 
         const juce::StringArray kinds { "openUrl", "revealToUser", "messageBox", "chooseFile", "chooseFile",
-                                        "dismissFileChooser", "okCancelBox", "moveToTrash" };
+                                        "okCancelBox", "okCancelBox", "moveToTrash" };
         ASSERT_EQ (fake.calls.size(), (size_t) kinds.size());
         for (int i = 0; i < kinds.size(); ++i)
             EXPECT_EQ (fake.calls[(size_t) i].kind, kinds[i]);
@@ -87,24 +99,42 @@ TEST (SystemActions, OnlyWebLinksReachTheBrowser)
         EXPECT_FALSE (real.openUrl (juce::URL (address))) << address;
 }
 
-TEST (SystemActions, RealChooserOpensAndClosesWithItsWindow)
+// Each real dialog is on screen and modal while its handle is held, and gone the moment the
+// handle goes, with no result delivered afterwards.
+TEST (SystemActions, RealDialogsCloseWithTheirHandlesAndNeverAnswerAfterwards)
 {
     GUITEST_REQUIRE_DISPLAY();
     torvo::JuceSystemActions real;
     const auto folder = juce::File::createTempFile ("chooser");
     folder.createDirectory();
+    int results = 0;
+
+    using Open = std::function<std::unique_ptr<torvo::SystemActions::Dialog>()>;
+    const std::pair<const char*, Open> cases[] = {
+        { "chooser", [&] {
+              return real.openFileChooser ({ "Save preset", folder.getChildFile ("New.hvp"), "*.hvp",
+                                             juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles },
+                                           [&] (const juce::File&) { ++results; });
+          } },
+        { "message box", [&] { return real.openMessageBox ("Preset Not Saved", "The folder is read-only."); } },
+        { "OK/Cancel box", [&] { return real.openOkCancelBox ("Delete Preset", "Delete Bright?", [&] (int) { ++results; }); } },
+    };
 
     auto& desktop = juce::Desktop::getInstance();
-    const int before = desktop.getNumComponents();
-    int results = 0;
-    real.chooseFileAsync ({ "Save preset", folder.getChildFile ("New.hvp"), "*.hvp",
-                            juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles },
-                          [&] (const juce::File& chosen) { ++results; EXPECT_EQ (chosen, juce::File()); });
-    ASSERT_TRUE (guitest::pumpUntil ([&] { return desktop.getNumComponents() > before; }));
+    auto& modals = *juce::ModalComponentManager::getInstance();
+    for (const auto& [name, open] : cases)
+    {
+        SCOPED_TRACE (name);
+        const int before = desktop.getNumComponents();
+        auto dialog = open();
+        EXPECT_TRUE (guitest::pumpUntil ([&] { return desktop.getNumComponents() > before; }));
+        EXPECT_EQ (modals.getNumModalComponents(), 1);
 
-    // The window that opened it closes: the dialog goes with it and nothing is chosen.
-    real.dismissFileChooser();
-    EXPECT_TRUE (guitest::pumpUntil ([&] { return desktop.getNumComponents() == before; }));
-    EXPECT_LE (results, 1);
+        dialog.reset();
+        EXPECT_EQ (modals.getNumModalComponents(), 0) << "closed at once, not on a later message";
+        EXPECT_EQ (desktop.getNumComponents(), before);
+        guitest::pumpMessages (50);
+        EXPECT_EQ (results, 0) << "a closed dialog answered";
+    }
     folder.deleteRecursively();
 }

@@ -4,7 +4,7 @@
 #include "processor/ParameterTable.h"
 #include "toolkit/TorvoLookAndFeel.h"
 #include "toolkit/widgets/ActionMessages.h"
-#include "toolkit/widgets/ParameterGesture.h"
+#include "toolkit/widgets/ParameterWrites.h"
 #include "toolkit/widgets/TorvoButton.h"
 #include "WidgetEvents.h"
 
@@ -256,7 +256,7 @@ struct WindowListener : juce::Button::Listener
     {
         auto* button = static_cast<TorvoButton*> (b);
         if (button->getParameter() != nullptr)
-            torvo::writeWithGesture (*button->getParameter(), button->getToggleState() ? 1.0f : 0.0f);
+            ParameterWrites::writeOnce (button->getParameter(), ParameterWrites::toggleValue (button->getToggleState()));
     }
 };
 

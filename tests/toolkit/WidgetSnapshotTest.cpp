@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "processor/GlobalSettings.h"
+#include "files/GlobalSettings.h"
 #include "toolkit/TorvoLookAndFeel.h"
 #include "toolkit/skin/SharedData.h"
 #include "toolkit/widgets/ComboboxSubmenu.h"

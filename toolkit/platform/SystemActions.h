@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 
 namespace torvo
 {
@@ -21,6 +22,16 @@ public:
     virtual void revealToUser (const juce::File& fileOrFolder) = 0;
     virtual bool moveToTrash (const juce::File& file) = 0;
 
+    // An open dialog: a file chooser or an alert box. It closes, with no result, when its handle
+    // goes, and a closed dialog never calls back. Windows keep the handles of the dialogs they
+    // open, so none outlives its window: JUCE frees the modal windows it still holds when the
+    // plug-in's last instance goes, and a chooser's dialog it cannot free at all.
+    class Dialog
+    {
+    public:
+        virtual ~Dialog() = default;
+    };
+
     // What a file chooser is opened with; flags are juce::FileBrowserComponent's.
     struct FileChooserRequest
     {
@@ -30,20 +41,17 @@ public:
         int flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
     };
 
-    // Opens a chooser, replacing any open one. onResult receives the chosen file, or an empty
-    // File when the user cancelled.
-    virtual void chooseFileAsync (const FileChooserRequest& request, std::function<void (const juce::File&)> onResult) = 0;
-
-    // Closes an open chooser without a result; a window that opened one calls it as it closes.
-    virtual void dismissFileChooser() = 0;
+    // onResult receives the chosen file, or an empty File when the user cancelled.
+    [[nodiscard]] virtual std::unique_ptr<Dialog> openFileChooser (const FileChooserRequest& request,
+                                                                   std::function<void (const juce::File&)> onResult) = 0;
 
     // A message box with one OK button and no icon.
-    virtual void showMessageBoxAsync (const juce::String& title, const juce::String& message) = 0;
+    [[nodiscard]] virtual std::unique_ptr<Dialog> openMessageBox (const juce::String& title, const juce::String& message) = 0;
 
     // An OK/Cancel box with no icon and the default button texts; onResult receives 1 for OK and
     // 0 for Cancel or a dismissed box.
-    virtual void showOkCancelBoxAsync (const juce::String& title, const juce::String& message,
-                                       std::function<void (int)> onResult) = 0;
+    [[nodiscard]] virtual std::unique_ptr<Dialog> openOkCancelBox (const juce::String& title, const juce::String& message,
+                                                                   std::function<void (int)> onResult) = 0;
 
     // The instance windows use: the JUCE-backed one unless a test has put another in its place.
     static SystemActions& get();
@@ -60,16 +68,11 @@ public:
     bool openUrl (const juce::URL& url) override;
     void revealToUser (const juce::File& fileOrFolder) override;
     bool moveToTrash (const juce::File& file) override;
-    void chooseFileAsync (const FileChooserRequest& request, std::function<void (const juce::File&)> onResult) override;
-    void dismissFileChooser() override;
-    void showMessageBoxAsync (const juce::String& title, const juce::String& message) override;
-    void showOkCancelBoxAsync (const juce::String& title, const juce::String& message,
-                               std::function<void (int)> onResult) override;
-
-private:
-    // JUCE's asynchronous chooser must outlive its dialog; it is released once its result has
-    // been delivered, so none is left for the process's exit.
-    std::unique_ptr<juce::FileChooser> chooser;
+    std::unique_ptr<Dialog> openFileChooser (const FileChooserRequest& request,
+                                             std::function<void (const juce::File&)> onResult) override;
+    std::unique_ptr<Dialog> openMessageBox (const juce::String& title, const juce::String& message) override;
+    std::unique_ptr<Dialog> openOkCancelBox (const juce::String& title, const juce::String& message,
+                                             std::function<void (int)> onResult) override;
 };
 
 } // namespace torvo

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "processor/IRCatalogue.h"
+#include "files/EmbeddedFiles.h"
 
 SharedData::SharedData() : juce::Thread ("KlangmorGraphicUpdate")
 {
@@ -30,7 +30,7 @@ std::array<juce::Image*, klangmor::skin::storeImageCount> SharedData::members() 
 
 juce::Image SharedData::decode (int index)
 {
-    const auto file = IRCatalogue::findEmbeddedFile (klangmor::skin::storeImages[index].file);
+    const auto file = findEmbeddedFile (klangmor::skin::storeImages[index].file);
     if (file.data == nullptr)
         return {};
     return juce::ImageFileFormat::loadFrom (file.data, (size_t) file.size);

@@ -129,6 +129,25 @@ void ComboboxSubmenu::showPresetsFolder()
     SystemActions::get().revealToUser (getPresetsFolder());
 }
 
+void ComboboxSubmenu::rememberChoice()
+{
+    if (choiceAwaitingAnswer)
+        return;
+    choiceAwaitingAnswer = true;
+    textBeforeChoice = label.getText();
+    fileBeforeChoice = getCurrentFile();
+}
+
+void ComboboxSubmenu::settleChoice (bool loaded)
+{
+    if (choiceAwaitingAnswer && ! loaded)
+    {
+        label.setText (textBeforeChoice, juce::dontSendNotification);
+        currentId = fileBeforeChoice.isEmpty() ? 0 : tree.findId (fileBeforeChoice);
+    }
+    choiceAwaitingAnswer = false;
+}
+
 void ComboboxSubmenu::selectItem (int id)
 {
     if (id == openFolderId)
@@ -137,6 +156,7 @@ void ComboboxSubmenu::selectItem (int id)
         return;
     }
 
+    rememberChoice();
     currentId = id;
     makeCurrentAfterRescan (getCurrentFile());
     sendChangeMessage();
@@ -144,6 +164,7 @@ void ComboboxSubmenu::selectItem (int id)
 
 void ComboboxSubmenu::selectNext()
 {
+    rememberChoice();
     const auto old = currentId;
     currentId = old + 1;
     if (currentId >= nextId)

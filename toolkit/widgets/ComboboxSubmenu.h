@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "processor/GlobalSettings.h"
+#include "files/GlobalSettings.h"
 #include "toolkit/widgets/PresetTree.h"
 
 // The preset box of the header bar: a label with the current preset's name that opens a menu of
@@ -35,6 +35,11 @@ public:
     // The header's next step: the following preset, wrapping to the first.
     void selectNext();
 
+    // The listener's answer to a choice: kept when its preset loaded. Otherwise the box goes back
+    // to what was current before the choice (before the first of several steps that arrived as
+    // one change message), as it must not name a preset whose sound is not there.
+    void settleChoice (bool loaded);
+
     void setMenuLookAndFeel (juce::LookAndFeel* lookAndFeel);
 
     int getCurrentId() const noexcept { return currentId; }
@@ -59,6 +64,7 @@ private:
     juce::File getPresetsFolder();
     void showPresetsFolder();
     void makeCurrentAfterRescan (const juce::String& chosen);
+    void rememberChoice();
 
     bool menuBuilt = false;
     juce::Label label;
@@ -66,6 +72,10 @@ private:
     PresetTree tree;
     int nextId = 1;
     int currentId = 0;
+    // What was shown and current before a choice still waiting for its answer; kept by path, as
+    // a rescan renumbers.
+    bool choiceAwaitingAnswer = false;
+    juce::String textBeforeChoice, fileBeforeChoice;
     GlobalSettings settings;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ComboboxSubmenu)

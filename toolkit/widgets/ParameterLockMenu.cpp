@@ -2,9 +2,7 @@
 
 #include "toolkit/widgets/ActionMessages.h"
 
-#include <KlangmorResources.h>
-
-#include <cstring>
+#include "files/EmbeddedFiles.h"
 
 namespace torvo
 {
@@ -34,11 +32,9 @@ bool isPopupPress (const juce::ModifierKeys& modifiers)
 
 const char* findEmbeddedFile (const char* fileName, int& size)
 {
-    size = 0;
-    for (int i = 0; i < KlangmorData::namedResourceListSize; ++i)
-        if (std::strcmp (KlangmorData::originalFilenames[i], fileName) == 0)
-            return KlangmorData::getNamedResource (KlangmorData::namedResourceList[i], size);
-    return nullptr;
+    const auto file = ::findEmbeddedFile (fileName);
+    size = file.size;
+    return file.data;
 }
 
 std::unique_ptr<juce::Drawable> loadRecolouredIcon (const char* fileName, juce::Colour colour)

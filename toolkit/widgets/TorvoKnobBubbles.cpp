@@ -1,5 +1,7 @@
 #include "toolkit/widgets/TorvoKnobBubbles.h"
 
+#include "toolkit/widgets/ParameterWrites.h"
+
 #include <cmath>
 
 namespace torvo
@@ -183,7 +185,7 @@ void TorvoKnob::TorvoBubbleEditValueKnob::textEditorReturnKeyPressed (juce::Text
     // A text the parameter cannot read leaves the value alone rather than sending garbage on.
     const float value = parameter->getValueForText (editor.getText());
     if (std::isfinite (value))
-        parameter->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, value));
+        ParameterWrites::writeWithoutGesture (parameter, juce::jlimit (0.0f, 1.0f, value));
 
     // The new value's text may be longer than the one the bubble opened with.
     showText (parameter->getText (parameter->getValue(), editTextLength));

@@ -2,6 +2,7 @@
 // model, as the plug-in embeds them, one panel per menu category. Default output:
 // model-responses.png in the current folder.
 
+#include "files/EmbeddedFiles.h"
 #include "processor/IRCatalogue.h"
 #include "tools/irgen/ModelAcoustics.h"
 
@@ -99,7 +100,7 @@ std::vector<Panel> buildPanels()
 
 juce::Font embeddedFont (const char* file, float height)
 {
-    const auto ttf = IRCatalogue::findEmbeddedFile (file);
+    const auto ttf = findEmbeddedFile (file);
     if (ttf.data != nullptr)
         if (auto face = juce::Typeface::createSystemTypefaceFor (ttf.data, (size_t) ttf.size))
             return juce::Font (face).withHeight (height);

@@ -5,7 +5,7 @@
 // Exit code 0 on success or when the file was kept, 1 when it could not be written, 2 for bad
 // arguments.
 
-#include "processor/GlobalSettings.h"
+#include "files/GlobalSettings.h"
 #include "processor/KlangmorAudioProcessor.h"
 
 #include <iostream>

@@ -1,5 +1,6 @@
 #include "HostedEditor.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace klangmor::host
@@ -45,9 +46,36 @@ HostedEditor::HostedEditor (HostedPlugin& p, std::unique_ptr<X11HostWindow> w, s
 
 HostedEditor::~HostedEditor()
 {
+    drainResizeMessages();
     editor.reset();
     plugin.dispatchMessages (20);
     installQuietXErrorHandler();
+}
+
+void HostedEditor::drainResizeMessages()
+{
+    // JUCE's embedding window answers each ConfigureNotify of the plug-in's window with a
+    // message that holds a plain pointer to itself, so one still queued when the editor goes runs
+    // on freed memory. Each round lets the events of every resize the server has done so far
+    // arrive, then runs a marker message, which comes after whatever those events queued; the
+    // rounds end once a round saw no resize.
+    constexpr int maximumRounds = 50, maximumMarkerPolls = 50;
+
+    for (int round = 0; round < maximumRounds; ++round)
+    {
+        const auto before = getEmbeddedBounds(); // synchronised: the server has done every resize asked so far
+        plugin.dispatchMessages (pollMs);
+
+        // Shared, since a marker not run by the time the editor goes runs later.
+        const auto markerRan = std::make_shared<bool> (false);
+        juce::MessageManager::callAsync ([markerRan] { *markerRan = true; });
+
+        for (int poll = 0; poll < maximumMarkerPolls && ! *markerRan; ++poll)
+            plugin.dispatchMessages (pollMs);
+
+        if (*markerRan && getEmbeddedBounds() == before)
+            return;
+    }
 }
 
 void HostedEditor::followEditorSize()
@@ -67,7 +95,9 @@ void HostedEditor::settle (int minimumMs, int timeoutMs)
     juce::Rectangle<int> last;
     auto steadySince = start;
 
-    while (elapsedMs() < timeoutMs)
+    const auto limitMs = std::max (minimumMs, timeoutMs);
+
+    while (elapsedMs() < limitMs)
     {
         plugin.dispatchMessages (pollMs);
         followEditorSize();

@@ -21,7 +21,8 @@ public:
     ~HostedEditor(); // deletes the editor before the window it sits in
 
     // Runs the message loop for at least minimumMs, then until the plug-in's own window has kept
-    // one size for a while (at most timeoutMs): fonts, pictures and the first paint land by then.
+    // one size for a while: fonts, pictures and the first paint land by then. It gives up waiting
+    // for a steady size timeoutMs after the start, or at minimumMs where that is later.
     void settle (int minimumMs, int timeoutMs = 5000);
 
     // The size the host asks for, as a user dragging the host's frame; the plug-in may constrain it.
@@ -35,6 +36,7 @@ public:
 private:
     HostedEditor (HostedPlugin&, std::unique_ptr<X11HostWindow>, std::unique_ptr<juce::AudioProcessorEditor>);
     void followEditorSize();
+    void drainResizeMessages();
 
     HostedPlugin& plugin;
     std::unique_ptr<X11HostWindow> window;

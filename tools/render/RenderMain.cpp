@@ -20,6 +20,7 @@ Usage:
                   [--rate HZ] [--block N] [--tail SECONDS] [--bits 16|24|32] --output FILE
   klangmor-render [--plugin PATH] [--set ID=VALUE]... [--text ID=TEXT]...
                   --screenshot FILE.png [--scale S] [--settle SECONDS] [--click X,Y]...
+                  [--drag X1,Y1,X2,Y2]...
                   [--signal KIND [signal options]]
 
 Plug-in:
@@ -54,6 +55,8 @@ Editor:
                      window would (1); the editor may keep to its own limits
   --settle SECONDS   how long the editor runs before the picture is taken (1)
   --click X,Y        a left click at (X, Y) of the editor as shown, before it settles; repeatable
+  --drag X1,Y1,X2,Y2 a left-button drag from (X1, Y1) to (X2, Y2) of the editor; repeatable, and
+                     mixed with --click in the order given
   --signal KIND      with --screenshot: played through the plug-in in real time, looped, while
                      the editor shows (so meters and spectrum displays have something to show)
 
@@ -69,7 +72,13 @@ Exit status: 0 on success, 1 on bad arguments or input, 2 when the plug-in fails
         juce::StringArray valueOrder, textOrder;
         juce::File input, output, screenshot;
         juce::String signal;
-        juce::Array<juce::Point<int>> clicks;
+        // Clicks and drags in the order given; a click starts and ends at one point.
+        struct Gesture
+        {
+            juce::Point<int> from, to;
+            bool isDrag = false;
+        };
+        juce::Array<Gesture> gestures;
         double frequency = -1.0, endFrequency = 20000.0, level = -6.0, seconds = 1.0, tail = 0.0;
         double rate = 0.0, scale = 1.0, settle = 1.0;
         int channels = 2, seed = 1, block = 512, bits = 32;
@@ -142,14 +151,19 @@ Exit status: 0 on success, 1 on bad arguments or input, 2 when the plug-in fails
             else if (arg == "--screenshot")             { if (! next (text)) return false; options.screenshot = juce::File::getCurrentWorkingDirectory().getChildFile (text); }
             else if (arg == "--scale")                  { if (! number (options.scale)) return false; }
             else if (arg == "--settle")                 { if (! number (options.settle)) return false; }
-            else if (arg == "--click")
+            else if (arg == "--click" || arg == "--drag")
             {
                 if (! next (text)) return false;
-                const auto xy = juce::StringArray::fromTokens (text, ",", "");
-                if (xy.size() != 2 || ! xy[0].trim().containsOnly ("0123456789") || ! xy[1].trim().containsOnly ("0123456789")
-                    || xy[0].trim().isEmpty() || xy[1].trim().isEmpty())
-                    return fail ("--click takes X,Y in whole pixels, not " + text);
-                options.clicks.add ({ xy[0].trim().getIntValue(), xy[1].trim().getIntValue() });
+                const auto isDrag = arg == "--drag";
+                const auto numbers = juce::StringArray::fromTokens (text, ",", "");
+                bool wholePixels = numbers.size() == (isDrag ? 4 : 2);
+                for (const auto& n : numbers)
+                    wholePixels = wholePixels && n.trim().isNotEmpty() && n.trim().containsOnly ("0123456789");
+                if (! wholePixels)
+                    return fail (arg + (isDrag ? " takes X1,Y1,X2,Y2" : " takes X,Y") + " in whole pixels, not " + text);
+                const juce::Point<int> from { numbers[0].trim().getIntValue(), numbers[1].trim().getIntValue() };
+                options.gestures.add ({ from, isDrag ? juce::Point<int> { numbers[2].trim().getIntValue(), numbers[3].trim().getIntValue() } : from,
+                                        isDrag });
             }
             else if (arg == "--signal")                 { if (! next (options.signal)) return false; }
             else if (arg == "--freq")                   { if (! number (options.frequency)) return false; }
@@ -175,8 +189,8 @@ Exit status: 0 on success, 1 on bad arguments or input, 2 when the plug-in fails
             return fail ("nothing to do: give --list, --screenshot, or an input and --output (see --help)");
         if (screenshot && (rendering || options.output != juce::File()))
             return fail ("--screenshot takes no input or output: run it on its own");
-        if (! options.clicks.isEmpty() && ! screenshot)
-            return fail ("--click needs --screenshot");
+        if (! options.gestures.isEmpty() && ! screenshot)
+            return fail ("--click and --drag need --screenshot");
         if (! (options.scale >= 0.25 && options.scale <= 4.0))
             return fail ("--scale must lie between 0.25 and 4");
         if (! (options.settle >= 0.0 && options.settle <= 60.0))
@@ -294,25 +308,30 @@ Exit status: 0 on success, 1 on bad arguments or input, 2 when the plug-in fails
             editor->settle (100);
         }
 
-        // Clicks land at the editor's own pixels, wherever the host's frame put it, once the
-        // editor has finished opening (its pictures arrive a moment after the first paint).
-        if (! options.clicks.isEmpty())
+        // Clicks and drags land at the editor's own pixels, wherever the host's frame put it, once
+        // the editor has finished opening (its pictures arrive a moment after the first paint).
+        if (! options.gestures.isEmpty())
             editor->settle (1500);
 
         const auto origin = editor->getEmbeddedBounds().getPosition();
 
-        for (const auto& click : options.clicks)
+        for (const auto& gesture : options.gestures)
         {
-            if (! editor->getWindow().click (origin.x + click.x, origin.y + click.y))
-                return fail ("could not click at " + click.toString()), 1;
+            const auto from = origin + gesture.from, to = origin + gesture.to;
+            if (gesture.isDrag ? ! editor->getWindow().drag (from.x, from.y, to.x, to.y)
+                               : ! editor->getWindow().click (from.x, from.y))
+                return fail ("could not " + juce::String (gesture.isDrag ? "drag from " : "click at ") + gesture.from.toString()), 1;
             editor->settle (100);
         }
 
         juce::Image image;
         juce::Rectangle<int> shown;
+        double settledSeconds = 0.0;
         {
             Playback playback (plugin, signal, options.block);
+            const auto start = juce::Time::getMillisecondCounterHiRes();
             editor->settle (juce::roundToInt (options.settle * 1000.0));
+            settledSeconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
             shown = editor->getEditorBounds();
             image = editor->capture();
         }
@@ -327,8 +346,8 @@ Exit status: 0 on success, 1 on bad arguments or input, 2 when the plug-in fails
         if (! stream.openedOk() || ! juce::PNGImageFormat().writeImageToStream (image, stream))
             return fail ("cannot write " + options.screenshot.getFullPathName()), 1;
 
-        std::cout << "editor " << image.getWidth() << "x" << image.getHeight() << ", wrote "
-                  << options.screenshot.getFullPathName() << "\n";
+        std::cout << "editor " << image.getWidth() << "x" << image.getHeight() << " after settling for "
+                  << juce::String (settledSeconds, 2) << " s, wrote " << options.screenshot.getFullPathName() << "\n";
         return 0;
     }
 
@@ -408,6 +427,8 @@ int main (int argc, char** argv)
 
     // A host's own X error handler from the start: a bare X server has no window manager's atoms.
     klangmor::host::installQuietXErrorHandler();
+    // Listing and rendering need no display; without one, the plug-in must not find a stranger's.
+    klangmor::host::keepToolkitsFromGuessingADisplay();
     klangmor::host::HostSession session;
     return run (options);
 }

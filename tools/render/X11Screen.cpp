@@ -58,10 +58,22 @@ int quietXErrorCount()
     return xErrors.load (std::memory_order_relaxed);
 }
 
-//==============================================================================
-X11HostWindow::X11HostWindow (int width, int height)
+void keepToolkitsFromGuessingADisplay()
 {
-    // An unset DISPLAY means no display, never a guess at ":0".
+    // Without a colon the name does not parse as a display, so Xlib gives up at once: no socket
+    // is tried, no host is looked up.
+    constexpr const char* noDisplay = "none";
+    const auto* name = std::getenv ("DISPLAY");
+
+    if (name == nullptr || *name == 0)
+        setenv ("DISPLAY", noDisplay, 1);
+}
+
+//==============================================================================
+X11HostWindow::X11HostWindow (int width, int height, juce::uint32 backgroundRgb)
+{
+    // An unset DISPLAY means no display, never a guess at ":0"; a name that is no display, as
+    // keepToolkitsFromGuessingADisplay sets, fails to open below.
     const auto* name = std::getenv ("DISPLAY");
 
     if (name == nullptr || *name == 0)
@@ -73,8 +85,22 @@ X11HostWindow::X11HostWindow (int width, int height)
         return;
 
     const auto screen = DefaultScreen (display);
+    auto background = BlackPixel (display, screen);
+
+    if (backgroundRgb != 0)
+    {
+        // XAllocColor takes 16 bits a channel.
+        XColor colour {};
+        colour.red = (unsigned short) (((backgroundRgb >> 16) & 0xff) * 0x101);
+        colour.green = (unsigned short) (((backgroundRgb >> 8) & 0xff) * 0x101);
+        colour.blue = (unsigned short) ((backgroundRgb & 0xff) * 0x101);
+
+        if (XAllocColor (display, DefaultColormap (display, screen), &colour) != 0)
+            background = colour.pixel;
+    }
+
     window = XCreateSimpleWindow (display, RootWindow (display, screen), 0, 0, (unsigned) width, (unsigned) height,
-                                  0, BlackPixel (display, screen), BlackPixel (display, screen));
+                                  0, BlackPixel (display, screen), background);
     XStoreName (display, window, "Klangmor host");
     XMapRaised (display, window);
     XSync (display, False);
@@ -121,82 +147,142 @@ juce::Rectangle<int> X11HostWindow::getBounds() const
     return { attributes.x, attributes.y, attributes.width, attributes.height };
 }
 
-bool X11HostWindow::click (int x, int y) const
+namespace
 {
-    if (window == 0)
-        return false;
-
-    // Walk down to the deepest child under the point, keeping the point in its coordinates.
-    Window target = window;
-    int targetX = x, targetY = y;
-
-    for (;;)
+    // The deepest window under (x, y) of a window, and the point in its coordinates and the root's.
+    struct PointerTarget
     {
-        Window child = 0;
-        int childX = 0, childY = 0;
+        Window window = 0, root = 0;
+        int x = 0, y = 0, rootX = 0, rootY = 0;
+    };
 
-        if (XTranslateCoordinates (display, target, target, targetX, targetY, &childX, &childY, &child) == 0 || child == 0)
-            break;
+    PointerTarget deepestWindowAt (Display* display, Window window, int x, int y)
+    {
+        PointerTarget t;
+        t.window = window;
+        t.x = x;
+        t.y = y;
 
-        int inChildX = 0, inChildY = 0;
+        for (;;)
+        {
+            Window child = 0;
+            int childX = 0, childY = 0;
+
+            if (XTranslateCoordinates (display, t.window, t.window, t.x, t.y, &childX, &childY, &child) == 0 || child == 0)
+                break;
+
+            int inChildX = 0, inChildY = 0;
+            Window unused = 0;
+            XTranslateCoordinates (display, t.window, child, t.x, t.y, &inChildX, &inChildY, &unused);
+            t.window = child;
+            t.x = inChildX;
+            t.y = inChildY;
+        }
+
         Window unused = 0;
-        XTranslateCoordinates (display, target, child, targetX, targetY, &inChildX, &inChildY, &unused);
-        target = child;
-        targetX = inChildX;
-        targetY = inChildY;
+        t.root = DefaultRootWindow (display);
+        XTranslateCoordinates (display, t.window, t.root, t.x, t.y, &t.rootX, &t.rootY, &unused);
+        return t;
     }
 
-    int rootX = 0, rootY = 0;
-    Window unused = 0;
-    const auto root = DefaultRootWindow (display);
-    XTranslateCoordinates (display, target, root, targetX, targetY, &rootX, &rootY, &unused);
-
-    // The pointer arrives first: toolkits send a press to the widget the pointer was last over.
+    bool sendMotion (Display* display, const PointerTarget& t, unsigned int state)
     {
         XEvent event {};
         auto& m = event.xmotion;
         m.type = MotionNotify;
         m.display = display;
-        m.window = target;
-        m.root = root;
+        m.window = t.window;
+        m.root = t.root;
         m.time = CurrentTime;
-        m.x = targetX;
-        m.y = targetY;
-        m.x_root = rootX;
-        m.y_root = rootY;
+        m.x = t.x;
+        m.y = t.y;
+        m.x_root = t.rootX;
+        m.y_root = t.rootY;
+        m.state = state;
         m.same_screen = True;
 
-        if (XSendEvent (display, target, True, PointerMotionMask, &event) == 0)
+        if (XSendEvent (display, t.window, True, state != 0 ? ButtonMotionMask | PointerMotionMask : PointerMotionMask, &event) == 0)
             return false;
 
         XSync (display, False);
+        return true;
     }
 
-    for (const int type : { ButtonPress, ButtonRelease })
+    bool sendButton (Display* display, const PointerTarget& t, int type)
     {
         XEvent event {};
         auto& b = event.xbutton;
         b.type = type;
         b.display = display;
-        b.window = target;
-        b.root = root;
+        b.window = t.window;
+        b.root = t.root;
         b.subwindow = 0;
         b.time = CurrentTime;
-        b.x = targetX;
-        b.y = targetY;
-        b.x_root = rootX;
-        b.y_root = rootY;
+        b.x = t.x;
+        b.y = t.y;
+        b.x_root = t.rootX;
+        b.y_root = t.rootY;
         b.state = type == ButtonRelease ? Button1Mask : 0;
         b.button = Button1;
         b.same_screen = True;
         const long mask = type == ButtonPress ? ButtonPressMask : ButtonReleaseMask;
 
-        if (XSendEvent (display, target, True, mask, &event) == 0)
+        if (XSendEvent (display, t.window, True, mask, &event) == 0)
             return false;
 
         XSync (display, False);
+        return true;
+    }
+}
+
+bool X11HostWindow::click (int x, int y) const
+{
+    if (window == 0)
+        return false;
+
+    // The pointer arrives first: toolkits send a press to the widget the pointer was last over.
+    const auto target = deepestWindowAt (display, window, x, y);
+    return sendMotion (display, target, 0) && sendButton (display, target, ButtonPress)
+        && sendButton (display, target, ButtonRelease);
+}
+
+bool X11HostWindow::drag (int x1, int y1, int x2, int y2) const
+{
+    if (window == 0)
+        return false;
+
+    const auto start = deepestWindowAt (display, window, x1, y1);
+
+    if (! sendMotion (display, start, 0) || ! sendButton (display, start, ButtonPress))
+        return false;
+
+    // The press grabs the pointer for the window it landed in: the moves and the release go there
+    // too, at the points relative to it, in steps so a toolkit sees the pointer travel.
+    constexpr int steps = 12;
+    auto at = start;
+
+    for (int i = 1; i <= steps; ++i)
+    {
+        const int dx = (x2 - x1) * i / steps, dy = (y2 - y1) * i / steps;
+        at.x = start.x + dx;
+        at.y = start.y + dy;
+        at.rootX = start.rootX + dx;
+        at.rootY = start.rootY + dy;
+
+        if (! sendMotion (display, at, Button1Mask))
+            return false;
     }
 
+    return sendButton (display, at, ButtonRelease);
+}
+
+bool X11HostWindow::movePointer (int x, int y) const
+{
+    if (window == 0)
+        return false;
+
+    XWarpPointer (display, None, window, 0, 0, 0, 0, x, y);
+    XSync (display, False);
     return true;
 }
 

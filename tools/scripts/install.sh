@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every target, installs the plug-ins into the user's plug-in
 # folders, puts the Init preset and the noise loops in place (never replacing the user's files)
-# and renders a short demo through the installed VST3 with its default settings.
+# and renders a short demo through the installed VST3 with its default settings, into the build
+# folder unless a path is given, so the checkout stays as it was.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build="$root/build"
-demo="${1:-$PWD/klangmor-demo.wav}"
+demo="${1:-$build/klangmor-demo.wav}"
 
 "$root/tools/scripts/install-deps.sh"
 

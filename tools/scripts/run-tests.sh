@@ -22,9 +22,10 @@ trap 'rm -rf "$scratch"' EXIT
 export XDG_DATA_HOME="$scratch/data"
 
 # The interface tests open real windows: every stage's tests run with a virtual X server of their
-# own (one per ctest call, on a free display number).
+# own (one per ctest call), on a free display number that is never :0, which programs without
+# DISPLAY guess.
 with_display() {
-    xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" "$@"
+    "$root/tools/scripts/own-display.sh" "$@"
 }
 
 # A compiler cache, where one is installed, lets a second run (or the four builds' shared JUCE
@@ -43,20 +44,29 @@ configure_and_build() {
         || { grep -E "error|Error" -A5 "$dir.build.log" | head -100; return 1; }
 }
 
+# The sanitizer builds optimise less and keep line tables only: stack traces still name every
+# file and line, and JUCE's largest sources compile in half the time, which bounds the whole run.
+sanitizer_flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+                 "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" -DKLANGMOR_BUILD_BENCH=OFF)
+
 # Tools built with sanitizers run during the build; their exit-time leaks are not the plug-in's.
 export ASAN_OPTIONS=detect_leaks=0
 
 echo "== Sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer)"
-if configure_and_build "$root/build-asan" all -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKLANGMOR_SANITIZE=address -DKLANGMOR_BUILD_BENCH=OFF; then
-    ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+if configure_and_build "$root/build-asan" all "${sanitizer_flags[@]}" -DKLANGMOR_SANITIZE=address; then
+    # GCC 12's sanitizer runtime takes some dynamic TLS blocks (those of the plug-in files the
+    # host tests load) for an old glibc layout by coincidence of their address, and the leak
+    # checker's tracer then dies at exit with "Tracer caught signal 11" after the test passed.
+    # Not intercepting __tls_get_addr avoids it; the leak checks stay on.
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         with_display ctest --test-dir "$root/build-asan" -j"$jobs" --timeout 900 --output-on-failure || stage_failed "sanitizer tests"
 else
     stage_failed "sanitizer build"
 fi
 
 echo "== Thread sanitizer stress tests"
-if configure_and_build "$root/build-tsan" klangmor_stress_tests -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKLANGMOR_SANITIZE=thread \
-    -DKLANGMOR_BUILD_BENCH=OFF -DKLANGMOR_STRESS_TESTS_ONLY=ON; then
+if configure_and_build "$root/build-tsan" klangmor_stress_tests "${sanitizer_flags[@]}" -DKLANGMOR_SANITIZE=thread \
+    -DKLANGMOR_STRESS_TESTS_ONLY=ON; then
     TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
         with_display ctest --test-dir "$root/build-tsan" -j"$jobs" --timeout 900 --output-on-failure || stage_failed "thread sanitizer tests"
 else
@@ -64,8 +74,8 @@ else
 fi
 
 echo "== Fuzzing the state, snapshot, clipboard and preset readers (bounded)"
-if CC=clang CXX=clang++ configure_and_build "$root/build-fuzz" klangmor_fuzzers -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DKLANGMOR_SANITIZE=fuzzer -DKLANGMOR_BUILD_BENCH=OFF; then
+if CC=clang CXX=clang++ configure_and_build "$root/build-fuzz" klangmor_fuzzers "${sanitizer_flags[@]}" \
+    -DKLANGMOR_SANITIZE=fuzzer; then
     corpus="$scratch/corpus"
     mkdir -p "$corpus"
     cp "$root"/tests/fuzz/corpus/* "$corpus"/

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "processor/GlobalSettings.h"
+#include "files/GlobalSettings.h"
 
 #include <cstdlib>
 

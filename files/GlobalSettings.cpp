@@ -1,4 +1,4 @@
-#include "processor/GlobalSettings.h"
+#include "files/GlobalSettings.h"
 
 #include <cctype>
 #include <cstring>
